@@ -1,0 +1,69 @@
+#pragma once
+// Text helpers shared by every module: UTF-8 by scalar value, Unicode white space,
+// full case mapping and the quoted form used in messages.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace belvarn::text {
+
+inline constexpr char32_t replacement_character = U'\uFFFD';
+
+// One step of UTF-8 decoding. An invalid or truncated sequence yields U+FFFD and
+// consumes one byte, so every byte is seen exactly once.
+struct Decoded {
+    char32_t scalar;
+    std::uint8_t length;  // bytes consumed, 1..4
+    bool valid;
+};
+Decoded decode(std::string_view bytes, std::size_t pos);
+
+bool is_valid_utf8(std::string_view bytes);
+void append_utf8(std::string& out, char32_t scalar);
+
+// Visits every scalar value; invalid bytes come through as U+FFFD.
+template <class F>
+void for_each_scalar(std::string_view bytes, F&& visit) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const Decoded d = decode(bytes, pos);
+        visit(d.scalar);
+        pos += d.length;
+    }
+}
+
+std::size_t scalar_count(std::string_view bytes);
+
+// The Unicode White_Space property (25 code points), not the C locale's isspace.
+bool is_white_space(char32_t c);
+std::string_view trim(std::string_view s);
+std::string_view trim_start(std::string_view s);
+std::string_view trim_end(std::string_view s);
+bool is_blank(std::string_view s);
+
+// Full Unicode case mapping (ß upper-cases to SS), locale independent.
+std::string to_upper(std::string_view s);
+std::string to_lower(std::string_view s);
+bool ascii_iequals(std::string_view a, std::string_view b);
+std::string ascii_lower(std::string_view s);
+std::string ascii_upper(std::string_view s);
+
+// Whether the quoted form writes the scalar as it is (printable) or escaped.
+bool is_printable(char32_t c);
+
+// The quoted form of messages: "text" with \" \\ \t \r \n \0 and \u{hex} for
+// every other control or unprintable character. Invalid UTF-8 shows as U+FFFD.
+std::string quoted(std::string_view s);
+void append_quoted(std::string& out, std::string_view s);
+
+// The list form: [ "a", "b" ].
+std::string list_form(std::span<const std::string_view> items);
+std::string list_form(std::span<const std::string> items);
+
+// A byte string shown as text: invalid sequences replaced by U+FFFD, unquoted.
+std::string display_lossy(std::string_view bytes);
+
+}  // namespace belvarn::text

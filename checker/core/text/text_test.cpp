@@ -1,0 +1,87 @@
+#include "core/text/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace belvarn::text {
+namespace {
+
+TEST(Quoted, EscapesControlsAndUnprintablesOnly) {
+    struct Case {
+        std::string in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"", R"("")"},
+        {"plain", R"("plain")"},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"a\\b", R"("a\\b")"},
+        {"t\tr\rn\n", R"("t\tr\rn\n")"},
+        {std::string("nul\0x", 5), R"("nul\0x")"},
+        {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
+        {"it's", R"("it's")"},                             // the single quote stays
+        {"Grüße €", "\"Grüße €\""},                        // printable non-ASCII stays
+        {"\u2028\u2029", R"("\u{2028}\u{2029}")"},         // line and paragraph separators
+        {"a\u200Bb\uFEFF", R"("a\u{200b}b\u{feff}")"},     // format characters
+        {"x\u00A0y\u3000", R"("x\u{a0}y\u{3000}")"},       // spaces other than U+0020
+        {"\xEE\x80\x80", R"("\u{e000}")"},                 // private use
+        {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},      // an emoji prints
+        {"\xCD\xB8", R"("\u{378}")"},                      // unassigned
+        {"bad\xFF", "\"bad\uFFFD\""},                      // invalid UTF-8 shows as U+FFFD
+        {"\xC0\xAF", "\"\uFFFD\uFFFD\""},                  // overlong form
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(text::quoted(c.in), c.want);
+    }
+}
+
+TEST(ListForm, QuotesAndJoins) {
+    const std::vector<std::string> items{"a", "b\"c"};
+    EXPECT_EQ(list_form(items), R"(["a", "b\"c"])");
+    EXPECT_EQ(list_form(std::vector<std::string>{}), "[]");
+}
+
+TEST(WhiteSpace, IsTheUnicodeProperty) {
+    for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u2000',
+                       U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'})
+        EXPECT_TRUE(is_white_space(c)) << static_cast<unsigned>(c);
+    for (char32_t c : {U'a', U'\0', U'\u200B', U'\uFEFF', U'\u180E', U'\x1C'})
+        EXPECT_FALSE(is_white_space(c)) << static_cast<unsigned>(c);
+}
+
+TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
+    EXPECT_EQ(trim(" \t12.5\u00A0\u3000"), "12.5");
+    EXPECT_EQ(trim("\u200Bx"), "\u200Bx");  // zero width space is not white space
+    EXPECT_EQ(trim("a b"), "a b");
+    EXPECT_EQ(trim("   "), "");
+    EXPECT_EQ(trim_start("  a "), "a ");
+    EXPECT_EQ(trim_end("  a "), "  a");
+    EXPECT_EQ(trim(" \xFF "), "\xFF");  // invalid bytes are not white space
+    EXPECT_TRUE(is_blank(""));
+    EXPECT_TRUE(is_blank(" \u2003\n"));
+    EXPECT_FALSE(is_blank(" x "));
+}
+
+TEST(CaseMapping, IsFullUnicode) {
+    EXPECT_EQ(to_upper("straße"), "STRASSE");
+    EXPECT_EQ(to_lower("ÄÖÜ"), "äöü");
+    EXPECT_EQ(to_upper("abc"), "ABC");
+    EXPECT_EQ(ascii_lower("ÄbC"), "Äbc");
+    EXPECT_TRUE(ascii_iequals("Huf", "hUF"));
+    EXPECT_FALSE(ascii_iequals("huf", "hu"));
+}
+
+TEST(Utf8, CountsAndValidatesScalars) {
+    EXPECT_EQ(scalar_count("añ€\xF0\x9F\x98\x80"), 4u);
+    EXPECT_EQ(scalar_count("a\xFF"), 2u);
+    EXPECT_TRUE(is_valid_utf8("Grüße"));
+    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
+    EXPECT_FALSE(is_valid_utf8("\xE2\x82"));      // truncated
+    EXPECT_EQ(display_lossy("a\xFFz"), "a\uFFFDz");
+}
+
+}  // namespace
+}  // namespace belvarn::text
