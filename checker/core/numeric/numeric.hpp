@@ -3,7 +3,10 @@
 
 #include "core/numeric/decimal.hpp"
 
+#include <cstdint>
+#include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace belvarn::numeric {
@@ -25,5 +28,19 @@ struct DecimalParts {
     std::string_view fraction_digits;  // may be empty ("5." or "5")
 };
 std::optional<DecimalParts> xs_decimal_parts(std::string_view text);
+
+// The three ways a text fails to become a decimal; the XML layer words the messages.
+struct ParseDecimalError {
+    enum class Kind : std::uint8_t {
+        not_xs_decimal,  // outside the xs:decimal lexical space
+        out_of_range,    // the integer part does not fit
+        inexact,         // more significant fraction digits than the type holds exactly
+    };
+    Kind kind;
+    std::string text;
+};
+
+// Exact or refused; no trimming. The value keeps the scale of the text.
+std::expected<Decimal, ParseDecimalError> parse_decimal(std::string_view text);
 
 }  // namespace belvarn::numeric
