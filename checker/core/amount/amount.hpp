@@ -29,5 +29,7 @@ std::string to_string(InvoiceAmount a, const fmt::Spec& spec = {});
 struct UnitPriceAmount {
     numeric::Decimal value;
 };
+// normalised plain digits through fmt::number: 19.00 prints as 19
+std::string to_string(const UnitPriceAmount& p, const fmt::Spec& spec = {});
 
 }  // namespace belvarn::amount

@@ -1,6 +1,7 @@
 #pragma once
 // Decimal values of the invoice model and the xs:decimal lexical rules.
 
+#include "core/fmt/fmt.hpp"
 #include "core/numeric/decimal.hpp"
 
 #include <cstdint>
@@ -20,6 +21,10 @@ struct Percentage {
 struct Quantity {
     Decimal value;
 };
+
+// normalised plain digits through fmt::number: 19.00 prints as 19, 0.50 as 0.5
+std::string to_string(const Percentage& p, const fmt::Spec& spec = {});
+std::string to_string(const Quantity& q, const fmt::Spec& spec = {});
 
 // A text split by the xs:decimal lexical space (no trimming).
 struct DecimalParts {
