@@ -45,10 +45,7 @@ TEST(VatCategory, CodesAreTheGuardListInEnumerationOrder) {
     std::ranges::sort(codes);
     EXPECT_TRUE(std::ranges::equal(codes, guard::VAT_CATEGORY.codes));
     EXPECT_EQ(to_string(VatCategory::AE), "AE");
-    fmt::Spec right;
-    right.width = 3;
-    right.align = fmt::Align::right;
-    EXPECT_EQ(to_string(VatCategory::S, right), "  S");
+    EXPECT_EQ(to_string(VatCategory::S, {.width = 3, .align = fmt::Align::right}), "  S");
 }
 
 TEST(VatCategory, CanShareDocumentReportsTheFirstConflict) {
@@ -103,9 +100,7 @@ TEST(CategoryConflict, TextNamesCodesRulesAndReason) {
               "rate cannot appear on one document; BR-B-01 also requires a split-payment invoice to be "
               "domestic Italian");
     const CategoryConflict c = *can_share_document(b_and_s);
-    fmt::Spec narrow;
-    narrow.width = 80;
-    EXPECT_EQ(to_string(c, narrow), to_string(c));  // padding never cuts
+    EXPECT_EQ(to_string(c, {.width = 80}), to_string(c));  // padding never cuts
 }
 
 }  // namespace
