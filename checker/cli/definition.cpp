@@ -33,6 +33,14 @@ static_assert(decimal(MAX_STREAM_BYTES.default_text) == Limits{}.max_stream_byte
 static_assert(decimal(MAX_TOTAL_BYTES.default_text) == Limits{}.max_total_bytes);
 static_assert(decimal(MAX_OBJECTS.default_text) == Limits{}.max_objects);
 
+// `convert` and `extract` write to standard output unless given a file
+constexpr Arg OUTPUT_OR_STANDARD_OUTPUT{.id = "output",
+                                        .short_name = 'o',
+                                        .long_name = "output",
+                                        .value_name = "PATH",
+                                        .type = Type::path,
+                                        .help = "Write here instead of standard output"};
+
 constexpr Arg FORMAT_OUTPUT_SHAPE{.id = "format",
                                   .long_name = "format",
                                   .value_name = "FORMAT",
@@ -113,12 +121,7 @@ constexpr std::array CONVERT_ARGS{
         .long_name = "require",
         .value_name = "PROFILE",
         .help = "Convert only a document `validate --require PROFILE` accepts"},
-    Arg{.id = "output",
-        .short_name = 'o',
-        .long_name = "output",
-        .value_name = "PATH",
-        .type = Type::path,
-        .help = "Write here instead of standard output"},
+    OUTPUT_OR_STANDARD_OUTPUT,
 };
 
 constexpr std::array EXTRACT_ARGS{
@@ -127,12 +130,7 @@ constexpr std::array EXTRACT_ARGS{
         .type = Type::path,
         .required = true,
         .help = "The hybrid PDF. `-` reads standard input"},
-    Arg{.id = "output",
-        .short_name = 'o',
-        .long_name = "output",
-        .value_name = "PATH",
-        .type = Type::path,
-        .help = "Write here instead of standard output"},
+    OUTPUT_OR_STANDARD_OUTPUT,
     MAX_STREAM_BYTES,
     MAX_TOTAL_BYTES,
     MAX_OBJECTS,

@@ -31,14 +31,7 @@ const Arg* first_positional(const Subcommand& sub) {
     return it == sub.args.end() ? nullptr : &*it;
 }
 
-std::string words(std::span<const EnumValue> values) {
-    std::string out;
-    for (const EnumValue& v : values) {
-        if (!out.empty()) out += ' ';
-        out += v.word;
-    }
-    return out;
-}
+std::string words(std::span<const EnumValue> values) { return value_words(values, " "); }
 
 std::string command_words(const Definition& def, std::string_view separator) {
     std::string out;
@@ -184,6 +177,14 @@ std::vector<Candidate> candidates(const Definition& def, const Subcommand* sub) 
     }
     out.push_back({"-h", std::string(HELP_OPTION_HELP), true});
     out.push_back({"--help", std::string(HELP_OPTION_HELP), true});
+    return out;
+}
+
+// What `help` takes: the name of a subcommand.
+std::vector<Candidate> help_candidates(const Definition& def) {
+    std::vector<Candidate> out;
+    for (const Subcommand& s : def.subcommands) out.push_back({std::string(s.name), std::string(s.about), false});
+    out.push_back({std::string(HELP_SUBCOMMAND), std::string(HELP_SUBCOMMAND_ABOUT), false});
     return out;
 }
 
@@ -411,9 +412,9 @@ std::string powershell_completion(const Definition& def) {
            "    }\n"
            "\n"
            "    $completions = @(switch ($command) {\n";
-    auto block = [&](const std::string& key, const Subcommand* sub) {
+    auto block = [&](const std::string& key, const std::vector<Candidate>& list) {
         out += "        " + powershell_quoted(key) + " {\n";
-        for (const Candidate& cand : candidates(def, sub)) {
+        for (const Candidate& cand : list) {
             out += "            [CompletionResult]::new(" + powershell_quoted(cand.text) + ", " +
                    powershell_quoted(cand.text) + ", [CompletionResultType]::" +
                    (cand.is_option ? "ParameterName" : "ParameterValue") + ", " +
@@ -422,8 +423,9 @@ std::string powershell_completion(const Definition& def) {
         out += "            break\n"
                "        }\n";
     };
-    block(name, nullptr);
-    for (const Subcommand& s : def.subcommands) block(name + ";" + std::string(s.name), &s);
+    block(name, candidates(def, nullptr));
+    for (const Subcommand& s : def.subcommands) block(name + ";" + std::string(s.name), candidates(def, &s));
+    block(name + ";" + std::string(HELP_SUBCOMMAND), help_candidates(def));
     out += "    })\n"
            "\n"
            "    $completions.Where{ $_.CompletionText -like \"$wordToComplete*\" } |\n"
@@ -447,9 +449,8 @@ std::string elvish_completion(const Definition& def) {
            "        }\n"
            "    }\n"
            "    var completions = [\n";
-    auto block = [&](const std::string& key, const Subcommand* sub) {
+    auto block = [&](const std::string& key, const std::vector<Candidate>& list) {
         out += "        &" + elvish_quoted(key) + "= {\n";
-        const auto list = candidates(def, sub);
         std::size_t widest = 0;
         for (const Candidate& cand : list) widest = std::max(widest, cand.text.size());
         for (const Candidate& cand : list) {
@@ -458,8 +459,9 @@ std::string elvish_completion(const Definition& def) {
         }
         out += "        }\n";
     };
-    block(name, nullptr);
-    for (const Subcommand& s : def.subcommands) block(name + ";" + std::string(s.name), &s);
+    block(name, candidates(def, nullptr));
+    for (const Subcommand& s : def.subcommands) block(name + ";" + std::string(s.name), candidates(def, &s));
+    block(name + ";" + std::string(HELP_SUBCOMMAND), help_candidates(def));
     out += "    ]\n"
            "    if (has-key $completions $command) {\n"
            "        $completions[$command]\n"

@@ -21,19 +21,10 @@ struct Entry {
     std::string help;
 };
 
-std::string joined_words(std::span<const EnumValue> values) {
-    std::string out;
-    for (const EnumValue& v : values) {
-        if (!out.empty()) out += ", ";
-        out += v.word;
-    }
-    return out;
-}
-
 std::string short_help(const Arg& a) {
     std::string out(a.help);
     if (!a.default_text.empty()) out += " [default: " + std::string(a.default_text) + "]";
-    if (a.type == Type::enumeration) out += " [possible values: " + joined_words(a.values) + "]";
+    if (a.type == Type::enumeration) out += " [possible values: " + value_words(a.values, ", ") + "]";
     return out;
 }
 
@@ -152,6 +143,15 @@ std::string wrap(std::string_view text, std::size_t indent, std::size_t width) {
         }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
+std::string value_words(std::span<const EnumValue> values, std::string_view separator) {
+    std::string out;
+    for (const EnumValue& v : values) {
+        if (!out.empty()) out += separator;
+        out += v.word;
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include "cli/definition.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,9 @@ std::string usage(const Definition& def, const Subcommand* sub);
 // "--require <PROFILE>", "--strict", "<PATH>..." in messages and usage lines.
 std::string spec_column(const Arg& a);
 std::string display(const Arg& a);
+
+// The words of an enumeration in declaration order: "text, json, svrl".
+std::string value_words(std::span<const EnumValue> values, std::string_view separator);
 
 // Paragraphs wrapped to `width`, every line after the first indented by `indent`
 // spaces (the first line is assumed to start there already). Line feeds in the text

@@ -253,7 +253,9 @@ std::variant<Cli, Stop> parse_subcommand(const Definition& def, std::size_t inde
                 if (token[j] == 'h') return Stop{.text = help_page(def, &sub, HelpForm::short_form, width)};
                 const auto i = find_short(token[j]);
                 if (!i) {
-                    return fail({.kind = unknown_option, .value = j == 1 ? token : "-" + token.substr(j, 1)});
+                    // the whole character, also when it takes several bytes
+                    const std::size_t length = belvarn::text::decode(token, j).length;
+                    return fail({.kind = unknown_option, .value = j == 1 ? token : "-" + token.substr(j, length)});
                 }
                 const Arg& a = sub.args[*i];
                 if (a.type == Type::flag) {
@@ -348,14 +350,9 @@ std::string to_string(const UsageError& e) {
     case not_a_number:
         return q(e.value) + " is not a valid value for " + e.argument +
                ": expected decimal digits, at most 18446744073709551615";
-    case not_a_value: {
-        std::string words;
-        for (const EnumValue& v : e.values) {
-            if (!words.empty()) words += ", ";
-            words += v.word;
-        }
-        return q(e.value) + " is not a valid value for " + e.argument + "; possible values: " + words;
-    }
+    case not_a_value:
+        return q(e.value) + " is not a valid value for " + e.argument +
+               "; possible values: " + value_words(e.values, ", ");
     }
     std::unreachable();
 }
