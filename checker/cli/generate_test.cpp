@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace belvarn_cli {
 namespace {
@@ -72,7 +73,7 @@ TEST(Generate, ScriptsPassTheirShellsSyntaxCheck) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         if (std::system(("command -v " + std::string(c.tool) + " >/dev/null 2>&1").c_str()) != 0) continue;
-        const auto file = dir / ("belvarn_generate_test." + std::string(word(c.what)));
+        const auto file = dir / ("belvarn_generate_test." + std::to_string(::getpid()) + "." + std::string(word(c.what)));
         std::ofstream(file) << generate(definition(), c.what);
         const std::string command = std::string(c.check) + file.string();
         // groff reports warnings on its output, not in its status

@@ -18,22 +18,56 @@ namespace {
 
 Command parsed(std::vector<std::string> args) { return std::get<Cli>(parse(args)).command; }
 
-// Runs with standard output sent to a file, and gives what was written there.
-std::string captured_stdout(const std::function<void()>& body) {
-    const auto file = std::filesystem::temp_directory_path() / "belvarn_run_test.out";
+// Runs with one of the standard streams sent to a file, and gives what was written there.
+std::string captured(int fd, const std::function<void()>& body) {
+    const auto file = std::filesystem::temp_directory_path() / ("belvarn_run_test." + std::to_string(::getpid()) + "." + std::to_string(fd));
     std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
+    std::fflush(stderr);
+    const int saved = ::dup(fd);
     FILE* out = std::fopen(file.c_str(), "w");
-    ::dup2(::fileno(out), STDOUT_FILENO);
+    ::dup2(::fileno(out), fd);
     body();
     std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
+    std::fflush(stderr);
+    ::dup2(saved, fd);
     ::close(saved);
     std::fclose(out);
     std::ifstream in(file);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove(file);
     return text;
+}
+std::string captured_stdout(const std::function<void()>& body) { return captured(STDOUT_FILENO, body); }
+
+TEST(Main, StatusesAndStreamsOfTheProgram) {
+    struct Case {
+        std::vector<const char*> argv;
+        int status;
+        std::string_view out;
+        std::string_view err_starts_with;
+    };
+    const Case cases[] = {
+        // the name in the version line is the command's, not the file's
+        {{"/usr/local/bin/belvarn-test", "--version"}, 0, "belvarn 0.10.1\n", ""},
+        {{"belvarn"}, 2, "", "Validate, convert, compare and inspect European e-invoices (EN 16931)\n\nUsage"},
+        {{"belvarn", "validate", "--format", "SVRL", "a.xml"}, 2, "", "belvarn: \"SVRL\" is not a valid value"},
+        {{"belvarn", "validate", "a.xml"}, 2, "", "belvarn: validate is not available yet in this build\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        int status = -1;
+        std::string out;
+        const std::string err = captured(STDERR_FILENO, [&] {
+            out = captured_stdout([&] { status = belvarn_cli::main(static_cast<int>(c.argv.size()), c.argv.data()); });
+        });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, c.out);
+        if (c.err_starts_with.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.starts_with(c.err_starts_with)) << err;
+        }
+    }
 }
 
 TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
@@ -73,7 +107,7 @@ TEST(Run, GenerateWritesTheTextToStandardOutput) {
 }
 
 TEST(WriteOut, WritesFilesWholeOrNamesTheFailure) {
-    const auto dir = std::filesystem::temp_directory_path() / "belvarn_write_out_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("belvarn_write_out_test." + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto file = dir / "out.xml";
