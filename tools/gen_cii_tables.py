@@ -231,7 +231,7 @@ def load_schema():
         root = ET.parse(path).getroot()
         target = root.get("targetNamespace")
         for ct in root.findall(XSD + "complexType"):
-            types[(target, ct.get("name"))] = (ct, prefixes, target)
+            types[(target, ct.get("name"))] = (ct, prefixes)
         for el in root.findall(XSD + "element"):
             elements[el.get("name")] = resolve(el.get("type"), prefixes)
     return types, elements
@@ -242,8 +242,9 @@ def resolve(qname, prefixes):
     return (prefixes[prefix], name)
 
 
-def particles(node, prefixes, target, repeat=False):
-    """The elements of a content model in schema order: (name, type key or None, repeatable)."""
+def particles(node, prefixes, repeat=False):
+    """The elements of a content model in schema order: (name, type key, repeatable); an
+    anonymous type gets a key of its own."""
     out = []
     for child in node:
         if child.tag == XSD + "element":
@@ -251,7 +252,7 @@ def particles(node, prefixes, target, repeat=False):
             key = resolve(child.get("type"), prefixes) if child.get("type") else ("", id(child))
             out.append((child.get("name"), key, repeatable))
         elif child.tag in (XSD + "sequence", XSD + "choice"):
-            out += particles(child, prefixes, target, repeat or child.get("maxOccurs", "1") != "1")
+            out += particles(child, prefixes, repeat or child.get("maxOccurs", "1") != "1")
         elif child.tag in (XSD + "annotation", XSD + "attribute", XSD + "simpleContent"):
             pass
         else:
@@ -263,8 +264,8 @@ def content(types, key):
     """The child elements of a complex type; an empty list for simple or unknown types."""
     if key not in types:
         return []
-    ct, prefixes, target = types[key]
-    return particles(ct, prefixes, target)
+    ct, prefixes = types[key]
+    return particles(ct, prefixes)
 
 
 def order_table():
