@@ -8,15 +8,9 @@ namespace {
 
 using u64 = std::uint64_t;
 
-constexpr u128 pow10(unsigned k) {
-    u128 p = 1;
-    for (unsigned i = 0; i < k; ++i) p *= 10;
-    return p;
-}
-
 constexpr std::array<u64, 20> pow10_u64 = [] {
     std::array<u64, 20> table{};
-    for (unsigned k = 0; k < table.size(); ++k) table[k] = static_cast<u64>(pow10(k));
+    for (unsigned k = 0; k < table.size(); ++k) table[k] = static_cast<u64>(power_of_ten(k));
     return table;
 }();
 
@@ -139,7 +133,9 @@ Decimal held(const Cut& c, bool negative) {
 
 std::expected<Decimal, ExactError> exact(Cut c, bool negative) {
     truncate(c);
-    if (!fits96(c.w)) return std::unexpected(ExactError::out_of_range);
+    // beyond the largest magnitude 2^96 - 1 (a fraction above it counts too)
+    if (!fits96(c.w) || (c.scale == 0 && inexact(c) && low128(c.w) == max_coefficient))
+        return std::unexpected(ExactError::out_of_range);
     if (inexact(c)) return std::unexpected(ExactError::inexact);
     return held(c, negative);
 }
@@ -277,7 +273,7 @@ std::optional<Decimal> checked_div(const Decimal& a, const Decimal& b) {
 }
 
 Decimal floor(const Decimal& d) {
-    const u128 unit = pow10(d.scale);
+    const u128 unit = power_of_ten(d.scale);
     u128 q = coefficient(d) / unit;
     if (d.negative && coefficient(d) % unit != 0) ++q;  // below max / 10: fits
     return *make_decimal(q, 0, d.negative);
@@ -285,7 +281,7 @@ Decimal floor(const Decimal& d) {
 
 Decimal round_half_even(const Decimal& d, std::uint8_t scale) {
     if (scale >= d.scale) return d;
-    const u128 unit = pow10(unsigned{d.scale} - scale);
+    const u128 unit = power_of_ten(unsigned{d.scale} - scale);
     u128 q = coefficient(d) / unit;
     const u128 r = coefficient(d) % unit;
     const u128 half = unit / 2;

@@ -37,6 +37,13 @@ struct Decimal {
 // 2^96 - 1 = 79228162514264337593543950335
 inline constexpr u128 max_coefficient = (u128{1} << 96) - 1;
 
+// 10^k for k up to 38
+constexpr u128 power_of_ten(unsigned k) {
+    u128 p = 1;
+    for (unsigned i = 0; i < k; ++i) p *= 10;
+    return p;
+}
+
 constexpr u128 coefficient(const Decimal& d) {
     return (u128{d.hi} << 64) | (u128{d.mid} << 32) | u128{d.lo};
 }
@@ -91,7 +98,7 @@ constexpr bool identical(const Decimal& a, const Decimal& b) {
 
 // The two reasons an exact result cannot be held.
 enum class ExactError : std::uint8_t {
-    out_of_range,  // the integer part needs more than 96 bits
+    out_of_range,  // the magnitude exceeds 2^96 - 1, the largest the type holds
     inexact,       // it fits only rounded: more digits than 96 bits at scale <= 28 hold
 };
 

@@ -108,6 +108,11 @@ void round_half_even(mpz_t out, const Scaled& s) {
 }
 
 std::expected<Want, ExactError> oracle_exact(const mpq_t value, unsigned start_scale) {
+    Q magnitude;
+    mpq_abs(magnitude.v, value);
+    Q max;
+    set_u128(mpq_numref(max.v), max_coefficient);
+    if (mpq_cmp(magnitude.v, max.v) > 0) return std::unexpected(ExactError::out_of_range);
     for (int scale = static_cast<int>(std::min(start_scale, 28u)); scale >= 0; --scale) {
         Scaled s;
         scaled(s, value, static_cast<unsigned>(scale));
