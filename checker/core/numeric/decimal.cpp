@@ -318,7 +318,8 @@ char* to_chars(char* out, const Decimal& d) {
 }
 
 std::string to_string(const Decimal& d, const fmt::Spec& spec) {
-    std::array<char, max_chars> buffer{};
+    // room for any 8-bit scale: a hand-made Decimal beyond 28 must not overrun
+    std::array<char, 3 + 255> buffer{};
     const char* end = to_chars(buffer.data(), d);
     return fmt::number(spec, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }

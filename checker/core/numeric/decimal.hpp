@@ -24,6 +24,8 @@ namespace belvarn::numeric {
 
 __extension__ typedef unsigned __int128 u128;
 
+// Made by make_decimal, from_int, parse_decimal or the arithmetic below, which keep
+// the scale at most 28; the operations rely on that.
 struct Decimal {
     static constexpr std::uint8_t max_scale = 28;
 

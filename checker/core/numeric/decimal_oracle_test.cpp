@@ -322,8 +322,8 @@ TEST(DecimalOracle, ParseMatchesExactRationalsAndReadsEveryPrintedValue) {
         SCOPED_TRACE(text);
 
         Q value;
-        const std::string ratio = (sign == 0 ? "-" : "") + (integer + fraction).insert(0, "0") + "/1" +
-                                  std::string(fraction.size(), '0');
+        std::string ratio = sign == 0 ? "-0" : "0";
+        ratio.append(integer).append(fraction).append("/1").append(fraction.size(), '0');
         ASSERT_EQ(mpq_set_str(value.v, ratio.c_str(), 10), 0) << ratio;
         mpq_canonicalize(value.v);
 
