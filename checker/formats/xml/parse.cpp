@@ -11,9 +11,9 @@
 
 namespace belvarn_formats::xml {
 
-std::size_t nesting_depth(std::string_view t) {
+Nesting nesting(std::string_view t) {
     std::size_t depth = 0;
-    std::size_t deepest = 0;
+    Nesting out;
     // the end of the construct that begins at `from`, or npos when it is not terminated
     const auto after = [&](std::string_view terminator, std::size_t from) {
         const std::size_t at = t.find(terminator, from);
@@ -51,13 +51,14 @@ std::size_t nesting_depth(std::string_view t) {
                 }
             }
             const bool empty = i < t.size() && t[i - 1] == '/';
-            if (!empty) deepest = std::max(deepest, ++depth);
+            if (!empty) out.deepest = std::max(out.deepest, ++depth);
+            ++out.start_tags;
             next = i < t.size() ? i + 1 : std::string_view::npos;
         }
         if (next == std::string_view::npos) break;
         pos = next;
     }
-    return deepest;
+    return out;
 }
 
 namespace {
@@ -305,13 +306,14 @@ std::string without_position(std::string message, std::uint32_t line, std::uint3
 }  // namespace
 
 std::expected<Document, Error> parse(std::string_view text, const Limits& limits) {
-    if (!text.empty()) {
-        if (const std::size_t depth = nesting_depth(text); depth > limits.depth)
-            return std::unexpected(Error{Error::TooDeep{depth, limits.depth}});
-    }
+    const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
+    if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
 
     auto tree = std::make_unique<Tree>();
     tree->source = text;
+    // about one text node per element: growing a vector of millions of nodes would copy
+    // it over and over (a reservation is address space, not memory, until it is used)
+    tree->nodes.reserve(std::min<std::size_t>(scanned.start_tags, limits.nodes / 2) * 2 + 2);
     tree->nodes.push_back(NodeData{.kind = Kind::root, .range = {0, text.size()}});
 
     // the decoded text is UTF-8 whatever its declaration says

@@ -18,7 +18,7 @@ std::string nested(std::size_t levels, std::string_view inner = "") {
 
 std::string_view slice(std::string_view source, Range r) { return source.substr(r.begin, r.end - r.begin); }
 
-TEST(NestingDepth, CountsElementLevelsOnly) {
+TEST(Nesting, CountsElementLevelsOnly) {
     struct Case {
         std::string name;
         std::string text;
@@ -49,8 +49,13 @@ TEST(NestingDepth, CountsElementLevelsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(nesting_depth(c.text), c.want);
+        EXPECT_EQ(nesting(c.text).deepest, c.want);
     }
+}
+
+TEST(Nesting, CountsStartTagsOutsideCommentsAndCdata) {
+    EXPECT_EQ(nesting("<a><b/><!-- <c> --><![CDATA[<d>]]><?p <e>?><f x='<'>t</f></a>").start_tags, 3u);
+    EXPECT_EQ(nesting("").start_tags, 0u);
 }
 
 TEST(Parse, RefusesDepthBeyondTheLimit) {

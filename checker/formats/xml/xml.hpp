@@ -105,8 +105,13 @@ struct Node {
 // than `limits.depth` levels before the parser sees them (Error::TooDeep).
 std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {});
 
-// The deepest element nesting, by one forward pass that ignores everything else.
-std::size_t nesting_depth(std::string_view text);
+// One forward pass over the bytes before parsing: the deepest element nesting (an
+// empty-element tag adds no level) and the number of start tags. Ignores everything else.
+struct Nesting {
+    std::size_t deepest = 0;
+    std::size_t start_tags = 0;
+};
+Nesting nesting(std::string_view text);
 
 Node root(const Document& doc);
 Node document_element(const Document& doc);  // empty when there is none
