@@ -16,23 +16,17 @@ edition newer than the data and are written out in full.
 With --check nothing is written: the tables are made in memory and compared with the
 committed files; any difference exits 1.
 """
-import pathlib
 import re
 import sys
 import xml.etree.ElementTree as ET
 
-from tablegen import emit_once, emit_order, expect, fail, header, lit, write_or_check
+from tablegen import (DATA, REPO, SCH, XSD, emit_once, emit_order, expect, fail, header, lit, local, resolve,
+                      write_or_check)
 
-TOOLS = pathlib.Path(__file__).resolve().parent
-REPO = TOOLS.parent
-DATA = REPO.parent / "shared" / "data"
 CII = DATA / "cii"
 SCHEMA = CII / "schema"
 BINDING = CII / "schematron" / "EN16931-CII-syntax.sch"
 ABSTRACT = CII / "schematron" / "abstract" / "EN16931-CII-syntax.sch"
-
-XSD = "{http://www.w3.org/2001/XMLSchema}"
-SCH = "{http://purl.oclc.org/dsdl/schematron}"
 
 OUT_ORDER = REPO / "checker/formats/cii/order/order_table.hpp"
 OUT_PROHIBITIONS = REPO / "checker/formats/cii/prohibitions/prohibition_rows.hpp"
@@ -208,10 +202,6 @@ def ids(spec):
     return out
 
 
-def local(name):
-    return name.rsplit(":", 1)[-1]
-
-
 # ---------------------------------------------------------------------------------------------
 # The schema
 
@@ -228,11 +218,6 @@ def load_schema():
         for el in root.findall(XSD + "element"):
             elements[el.get("name")] = resolve(el.get("type"), prefixes)
     return types, elements
-
-
-def resolve(qname, prefixes):
-    prefix, _, name = qname.rpartition(":")
-    return (prefixes[prefix], name)
 
 
 def particles(node, prefixes, repeat=False):

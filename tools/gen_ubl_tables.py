@@ -14,23 +14,17 @@ newer than the data and are written out in full.
 With --check nothing is written: the tables are made in memory and compared with the
 committed files; any difference exits 1.
 """
-import pathlib
 import re
 import sys
 import xml.etree.ElementTree as ET
 
-from tablegen import emit_once, emit_order, expect, write_or_check
+from tablegen import DATA, REPO, SCH, XSD, emit_once, emit_order, expect, local, resolve, write_or_check
 
-TOOLS = pathlib.Path(__file__).resolve().parent
-REPO = TOOLS.parent
-DATA = REPO.parent / "shared" / "data"
 UBL = DATA / "ubl"
 SCHEMA = UBL / "schema"
 BINDING = UBL / "schematron" / "EN16931-UBL-syntax.sch"
 ABSTRACT = UBL / "schematron" / "abstract" / "EN16931-syntax.sch"
 
-XSD = "{http://www.w3.org/2001/XMLSchema}"
-SCH = "{http://purl.oclc.org/dsdl/schematron}"
 NS = {
     "ubl": "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2",
     "cn": "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2",
@@ -125,21 +119,12 @@ def ids(spec):
     return out
 
 
-def local(name):
-    return name.rsplit(":", 1)[-1]
-
-
 def byte_key(*texts):
     return tuple(t.encode() for t in texts)
 
 
 # ---------------------------------------------------------------------------------------------
 # The schema
-
-def resolve(qname, prefixes):
-    prefix, _, name = qname.rpartition(":")
-    return (prefixes[prefix], name)
-
 
 def load_schema():
     """complex types and global element declarations, both keyed by (namespace, name)."""

@@ -5,6 +5,10 @@ import re
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
+DATA = REPO.parent / "shared" / "data"
+
+XSD = "{http://www.w3.org/2001/XMLSchema}"
+SCH = "{http://purl.oclc.org/dsdl/schematron}"
 
 
 def tool():
@@ -18,6 +22,16 @@ def fail(message):
 def expect(condition, message):
     if not condition:
         fail(message)
+
+
+def local(name):
+    return name.rsplit(":", 1)[-1]
+
+
+def resolve(qname, prefixes):
+    """(namespace, local name) of a prefixed name, by the prefixes of its schema file."""
+    prefix, _, name = qname.rpartition(":")
+    return (prefixes[prefix], name)
 
 
 def lit(text):
