@@ -110,10 +110,10 @@ CEN_ROWS = 83
 ONCE_ROWS = 688
 
 
-def ids(spec):
+def ids(numbers):
     """'01-03 07' -> ['UBL-SR-01', 'UBL-SR-02', 'UBL-SR-03', 'UBL-SR-07']"""
     out = []
-    for part in spec.split():
+    for part in numbers.split():
         first, _, last = part.partition("-")
         out += [f"UBL-SR-{n:02d}" for n in range(int(first), int(last or first) + 1)]
     return out
