@@ -25,17 +25,17 @@ SubInvoiceLine SubInvoiceLine::from(invoice::InvoiceLine line) {
     };
 }
 
-std::vector<std::string_view> Extensions::populated() const {
+std::vector<std::string_view> populated(const Extensions& e) {
     std::vector<std::string_view> groups;
-    if (!advance_payments.empty()) groups.emplace_back("BG-X-45");
-    if (!sub_invoice_lines.empty()) groups.emplace_back("BG-DEX-01");
-    if (!third_party_payments.empty()) groups.emplace_back("BG-DEX-09");
+    if (!e.advance_payments.empty()) groups.emplace_back("BG-X-45");
+    if (!e.sub_invoice_lines.empty()) groups.emplace_back("BG-DEX-01");
+    if (!e.third_party_payments.empty()) groups.emplace_back("BG-DEX-09");
     return groups;
 }
 
-std::span<const SubInvoiceLine> Extensions::sub_lines(std::size_t line_index) const {
-    const auto found = std::ranges::find(sub_invoice_lines, line_index, &SubLines::first);
-    if (found == sub_invoice_lines.end()) return {};
+std::span<const SubInvoiceLine> sub_lines(const Extensions& e, std::size_t line_index) {
+    const auto found = std::ranges::find(e.sub_invoice_lines, line_index, &SubLines::first);
+    if (found == e.sub_invoice_lines.end()) return {};
     return found->second;
 }
 

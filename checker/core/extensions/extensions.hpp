@@ -90,12 +90,14 @@ struct Extensions {
 
     static constexpr std::string_view type_description = "struct Extensions";
 
-    // The groups present, in this order: "BG-X-45", "BG-DEX-01", "BG-DEX-09".
-    std::vector<std::string_view> populated() const;
-    // The sub lines of the first pair for the line index; empty when there is none.
-    std::span<const SubInvoiceLine> sub_lines(std::size_t line_index) const;
-
     friend bool operator==(const Extensions&, const Extensions&) = default;
 };
+
+// The groups present, in this order: "BG-X-45", "BG-DEX-01", "BG-DEX-09". The
+// validation run decides EN-EXT-01 by it.
+std::vector<std::string_view> populated(const Extensions& e);
+
+// The sub lines of the first pair for the line index; empty when there is none.
+std::span<const SubInvoiceLine> sub_lines(const Extensions& e, std::size_t line_index);
 
 }  // namespace belvarn::extensions
