@@ -18,7 +18,8 @@ std::expected<Attachment, AttachmentError> Attachment::make(std::vector<std::byt
                                                             std::string filename) {
     if (text::is_blank(mime_code)) return std::unexpected(AttachmentError{AttachmentError::Kind::missing_mime_code});
     if (text::is_blank(filename)) return std::unexpected(AttachmentError{AttachmentError::Kind::missing_filename});
-    return Attachment{.content = std::move(content), .mime_code = std::move(mime_code), .filename = std::move(filename)};
+    return Attachment{
+        .content = std::move(content), .mime_code = std::move(mime_code), .filename = std::move(filename)};
 }
 
 std::expected<Attachment, AttachmentError> Attachment::try_from(Parts parts) {

@@ -6,6 +6,9 @@
 //
 // Field order is part of the contract: the positional form of the invoice JSON
 // follows it.
+//
+// Every record has a defaulted ==; in those holding a Percentage, Quantity or
+// UnitPriceAmount it stays deleted until those value types compare.
 
 #include "core/amount/amount.hpp"
 #include "core/attachment/attachment.hpp"

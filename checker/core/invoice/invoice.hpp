@@ -3,6 +3,7 @@
 // understands, whatever syntax it arrived in. A tree of plain values that copies
 // whole (the writers copy a validated invoice before changing its BT-24).
 
+#include "core/codes/codes.hpp"
 #include "core/extensions/extensions.hpp"
 #include "core/invoice/groups.hpp"
 
@@ -58,6 +59,10 @@ struct Invoice {
 
     friend bool operator==(const Invoice&, const Invoice&) = default;
 };
+
+// The VAT categories named by the lines, the document allowances and charges and the
+// VAT breakdown, in category order without repeats; codes that name none are skipped.
+std::vector<codes::VatCategory> categories_used(const Invoice& invoice);
 
 // The invoice JSON envelope: {"belvarn": version, "invoice": body}.
 inline constexpr std::string_view envelope_version = "0.10";
