@@ -158,26 +158,7 @@ TEST(Invoice, CopiesWholeAndIndependently) {
     const Invoice original = whole_invoice();
     Invoice copy = original;
 
-    // Percentage, Quantity and UnitPriceAmount have no == yet, so neither do the records
-    // holding them: compare those values through Decimal, the rest group by group.
-    EXPECT_EQ(copy.kind, original.kind);
-    EXPECT_EQ(copy.specification_id, original.specification_id);
-    EXPECT_EQ(copy.issue_date, original.issue_date);
-    EXPECT_EQ(copy.tender_reference, original.tender_reference);
-    EXPECT_EQ(copy.notes, original.notes);
-    EXPECT_EQ(copy.seller, original.seller);
-    EXPECT_EQ(copy.delivery, original.delivery);
-    EXPECT_EQ(copy.payment, original.payment);
-    EXPECT_EQ(copy.attachments, original.attachments);
-    EXPECT_EQ(copy.totals, original.totals);
-    EXPECT_EQ(copy.extensions.third_party_payments, original.extensions.third_party_payments);
-    ASSERT_EQ(copy.lines.size(), 1U);
-    EXPECT_EQ(copy.lines[0].item, original.lines[0].item);
-    EXPECT_EQ(copy.lines[0].quantity.value, original.lines[0].quantity.value);
-    EXPECT_EQ(copy.lines[0].price.gross_price->value, original.lines[0].price.gross_price->value);
-    EXPECT_EQ(copy.lines[0].vat.rate->value, original.lines[0].vat.rate->value);
-    EXPECT_EQ(copy.charges[0].percentage->value, original.charges[0].percentage->value);
-    EXPECT_EQ(copy.vat_breakdown[1].exemption_reason_code, original.vat_breakdown[1].exemption_reason_code);
+    EXPECT_EQ(copy, original);
     const auto& sub = copy.extensions.sub_invoice_lines.at(0).second.at(0);
     EXPECT_EQ(sub.item, original.lines[0].item);
     EXPECT_EQ(sub.children.at(0).id, "1.1.1");
