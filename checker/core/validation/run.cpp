@@ -1,0 +1,24 @@
+#include "core/validation/validation.hpp"
+
+namespace belvarn::validation {
+
+ValidationReport validate_with_all(const invoice::Invoice& invoice, std::span<const Rule* const> rules) {
+    ValidationReport report{
+        .findings = {},
+        .skipped = {},
+        .relevelled = {},
+        .profile = std::nullopt,
+        .artefacts = profile::CEN_ARTEFACTS,
+        .rules_checked = 0,
+        .edition = edition::Edition::en16931_2017_a1_2019,
+    };
+    for (const Rule* rule : rules) {
+        Findings sink(report.findings, *rule);
+        rule->check(invoice, sink);
+        ++report.rules_checked;
+    }
+    sort_findings(report.findings);
+    return report;
+}
+
+}  // namespace belvarn::validation
