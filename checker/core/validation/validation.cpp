@@ -118,7 +118,7 @@ bool is_valid(const ValidationReport& r) {
     return std::ranges::none_of(r.findings, [](const Finding& f) { return f.severity == Severity::fatal; });
 }
 
-std::vector<const Finding*> fatal(const ValidationReport& r) {
+std::vector<const Finding*> fatal_findings(const ValidationReport& r) {
     std::vector<const Finding*> out;
     for (const Finding& f : r.findings) {
         if (f.severity == Severity::fatal) out.push_back(&f);

@@ -171,7 +171,7 @@ struct ValidationReport {
 };
 
 bool is_valid(const ValidationReport& r);  // no fatal finding
-std::vector<const Finding*> fatal(const ValidationReport& r);  // in report order
+std::vector<const Finding*> fatal_findings(const ValidationReport& r);  // in report order
 
 struct Breakdown {
     std::size_t fatal = 0;
