@@ -3,15 +3,7 @@
 namespace belvarn::validation {
 
 ValidationReport validate_with_all(const invoice::Invoice& invoice, std::span<const Rule* const> rules) {
-    ValidationReport report{
-        .findings = {},
-        .skipped = {},
-        .relevelled = {},
-        .profile = std::nullopt,
-        .artefacts = profile::CEN_ARTEFACTS,
-        .rules_checked = 0,
-        .edition = edition::Edition::en16931_2017_a1_2019,
-    };
+    ValidationReport report{.artefacts = profile::CEN_ARTEFACTS, .edition = edition::Edition::en16931_2017_a1_2019};
     for (const Rule* rule : rules) {
         Findings sink(report.findings, *rule);
         rule->check(invoice, sink);

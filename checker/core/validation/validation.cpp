@@ -66,10 +66,7 @@ bool canonical_eq(std::string_view a, std::string_view b) {
 std::string to_string(RuleId id, const fmt::Spec& spec) { return fmt::padded(spec, id.text); }
 
 std::string to_string(const Finding& f, const fmt::Spec& spec) {
-    fmt::Spec word_spec;
-    word_spec.width = 12;
-    word_spec.align = fmt::Align::left;
-    std::string out = fmt::padded(word_spec, word(f.severity));
+    std::string out = fmt::padded(fmt::Spec{.width = 12, .align = fmt::Align::left}, word(f.severity));
     out += " [";
     out += f.rule;
     out += "] ";

@@ -249,8 +249,8 @@ TEST(Findings, PushAndArithmeticCopyTheRuleAndAppend) {
     sink.push(Path{}, std::nullopt, "a hint");
     sink.arithmetic(Path{Group::BG_22, std::nullopt, BtId{106}}, std::string_view("0.00"),
                     amount::InvoiceAmount{-1234});
-    sink.arithmetic(Path{Group::BG_25, std::nullopt, std::nullopt}, "an index below 3", std::size_t{7});
-    sink.arithmetic(Path{Group::BG_23, std::nullopt, std::nullopt}, std::string("exactly one group"), std::size_t{0});
+    sink.arithmetic(Path{Group::BG_25}, "an index below 3", std::size_t{7});
+    sink.arithmetic(Path{Group::BG_23}, std::string("exactly one group"), std::size_t{0});
 
     ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[0].text, "kept");
@@ -369,7 +369,7 @@ TEST(ValidationReport, TextFormWithAndWithoutEachOptionalLine) {
 TEST(ValidationReport, FatalAndBreakdown) {
     using enum Severity;
     const ValidationReport r = report_of({finding(fatal, Path{}, "BR-01", "a"), finding(warning, Path{}, "BR-02"),
-                                          finding(fatal, Path{Group::BG_4, std::nullopt, std::nullopt}, "BR-06", "b")});
+                                          finding(fatal, Path{Group::BG_4}, "BR-06", "b")});
     const auto fatals = fatal_findings(r);
     ASSERT_EQ(fatals.size(), 2u);
     EXPECT_EQ(fatals[0]->text, "a");
