@@ -148,6 +148,13 @@ public:
         push(std::move(path), Detail{detail_text(expected), detail_text(found)}, std::nullopt);
     }
 
+    // A value the rule cannot compute exactly (rules::arith's failure): no detail,
+    // the failure's text form, which names the limit passed, as hint.
+    template <class Failure>
+    void arithmetic_failure(bt::Path path, const Failure& failure) {
+        push(std::move(path), std::nullopt, to_string(failure));
+    }
+
 private:
     std::vector<Finding>& list_;
     const Rule& rule_;

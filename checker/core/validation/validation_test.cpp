@@ -275,6 +275,21 @@ TEST(Findings, PushAndArithmeticCopyTheRuleAndAppend) {
     EXPECT_EQ(list[5].detail->found, "0");
 }
 
+// stands in for the arithmetic failure: its text form is the hint
+enum class FakeFailure : std::uint8_t { out_of_range };
+std::string to_string(FakeFailure) { return "The expected amount exceeds the range of a decimal, so it cannot be checked."; }
+
+TEST(Findings, ArithmeticFailureHasTheHintAndNoDetail) {
+    std::vector<Finding> list;
+    Findings sink(list, FAKE);
+    sink.arithmetic_failure(Path{Group::BG_23, 4, BtId{117}}, FakeFailure::out_of_range);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].path, (Path{Group::BG_23, 4, BtId{117}}));
+    EXPECT_FALSE(list[0].detail);
+    EXPECT_EQ(list[0].hint, "The expected amount exceeds the range of a decimal, so it cannot be checked.");
+    EXPECT_EQ(list[0].rule, "BR-CO-10");
+}
+
 ValidationReport report_of(std::vector<Finding> findings) {
     ValidationReport r;
     r.findings = std::move(findings);
