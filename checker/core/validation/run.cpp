@@ -6,7 +6,7 @@ ValidationReport validate_with_all(const invoice::Invoice& invoice, std::span<co
     ValidationReport report{.artefacts = profile::CEN_ARTEFACTS, .edition = edition::Edition::en16931_2017_a1_2019};
     for (const Rule* rule : rules) {
         Findings sink(report.findings, *rule);
-        rule->check(invoice, sink);
+        if (rule->check != nullptr) rule->check(invoice, sink);  // a record without a check never reports
         ++report.rules_checked;
     }
     sort_findings(report.findings);

@@ -8,6 +8,21 @@
 
 namespace belvarn::validation {
 
+namespace {
+
+// each item's text, ", " between them
+template <class Range, class F>
+void append_joined(std::string& out, const Range& items, F&& text_of) {
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out += ", ";
+        first = false;
+        out += text_of(item);
+    }
+}
+
+}  // namespace
+
 std::string_view word(Severity s) {
     switch (s) {  // no default: a missing word fails the build
     case Severity::fatal: return "fatal";
@@ -144,10 +159,7 @@ std::string to_string(const Breakdown& b) {
     }
     if (parts.size() < 2) return {};
     std::string out = " (";
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i != 0) out += ", ";
-        out += parts[i];
-    }
+    append_joined(out, parts, [](const std::string& part) { return part; });
     out += ')';
     return out;
 }
@@ -166,20 +178,13 @@ std::string to_string(const ValidationReport& r, const fmt::Spec& spec) {
 
     if (!r.skipped.empty()) {
         out += "  ⚠ " + std::to_string(r.skipped.size()) + " rule(s) suppressed and NOT checked: ";
-        for (std::size_t i = 0; i < r.skipped.size(); ++i) {
-            if (i != 0) out += ", ";
-            out += r.skipped[i];
-        }
+        append_joined(out, r.skipped, [](const std::string& id) { return id; });
         out += '\n';
     }
     if (!r.relevelled.empty()) {
         out += "  ⚠ " + std::to_string(r.relevelled.size()) + " rule(s) re-levelled by the caller: ";
-        for (std::size_t i = 0; i < r.relevelled.size(); ++i) {
-            if (i != 0) out += ", ";
-            out += r.relevelled[i].rule;
-            out += " → ";
-            out += word(r.relevelled[i].severity);
-        }
+        append_joined(out, r.relevelled,
+                      [](const Relevel& e) { return e.rule + " → " + std::string(word(e.severity)); });
         out += '\n';
     }
     for (const Finding& f : r.findings) {
@@ -189,10 +194,8 @@ std::string to_string(const ValidationReport& r, const fmt::Spec& spec) {
     }
     if (!r.artefacts.empty()) {
         out += "  verified against: ";
-        for (std::size_t i = 0; i < r.artefacts.size(); ++i) {
-            if (i != 0) out += ", ";
-            out += profile::to_string(r.artefacts[i]);
-        }
+        append_joined(out, r.artefacts,
+                      [](const profile::ArtefactRef& a) { return profile::to_string(a); });
         out += '\n';
     }
     out += "  (";
