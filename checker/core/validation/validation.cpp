@@ -1,6 +1,7 @@
 #include "core/validation/validation.hpp"
 
 #include "core/text/text.hpp"
+#include "core/validation/rules/arith/arith.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -124,6 +125,10 @@ void Findings::push(bt::Path path, std::optional<Detail> detail, std::optional<s
         .hint = std::move(hint),
         .severity = rule_.severity,
     });
+}
+
+void Findings::arithmetic_failure(bt::Path path, const rules::arith::ArithmeticFailure& failure) {
+    push(std::move(path), std::nullopt, std::string(rules::arith::hint(failure.kind)));
 }
 
 bool is_valid(const ValidationReport& r) {

@@ -24,6 +24,9 @@
 namespace belvarn::invoice {
 struct Invoice;
 }
+namespace belvarn::validation::rules::arith {
+struct ArithmeticFailure;
+}
 
 namespace belvarn::validation {
 
@@ -148,12 +151,8 @@ public:
         push(std::move(path), Detail{detail_text(expected), detail_text(found)}, std::nullopt);
     }
 
-    // A value the rule cannot compute exactly (rules::arith's failure): no detail,
-    // the failure's text form, which names the limit passed, as hint.
-    template <class Failure>
-    void arithmetic_failure(bt::Path path, const Failure& failure) {
-        push(std::move(path), std::nullopt, to_string(failure));
-    }
+    // A value the rule cannot compute exactly: no detail, the failure's fixed hint.
+    void arithmetic_failure(bt::Path path, const rules::arith::ArithmeticFailure& failure);
 
 private:
     std::vector<Finding>& list_;

@@ -1,6 +1,8 @@
 #include "core/validation/validation.hpp"
 
 #include "core/amount/amount.hpp"
+#include "core/numeric/decimal.hpp"
+#include "core/validation/rules/arith/arith.hpp"
 
 #include <gtest/gtest.h>
 
@@ -251,8 +253,11 @@ TEST(Findings, PushAndArithmeticCopyTheRuleAndAppend) {
                     amount::InvoiceAmount{-1234});
     sink.arithmetic(Path{Group::BG_25}, "an index below 3", std::size_t{7});
     sink.arithmetic(Path{Group::BG_23}, std::string("exactly one group"), std::size_t{0});
+    sink.arithmetic(Path{Group::BG_22}, numeric::from_minor_units(1230), amount::InvoiceAmount{1229});
+    sink.arithmetic(Path{Group::BG_25}, numeric::from_minor_units(-5), amount::UnitPriceAmount{numeric::from_int(3)});
+    sink.arithmetic(Path{Group::BG_22}, numeric::from_minor_units(100), "absent");
 
-    ASSERT_EQ(list.size(), 6u);
+    ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0].text, "kept");
     for (std::size_t i = 1; i < list.size(); ++i) {
         SCOPED_TRACE(i);
@@ -273,21 +278,31 @@ TEST(Findings, PushAndArithmeticCopyTheRuleAndAppend) {
     EXPECT_EQ(list[4].detail->found, "7");
     ASSERT_TRUE(list[5].detail);
     EXPECT_EQ(list[5].detail->found, "0");
+    ASSERT_TRUE(list[6].detail);
+    EXPECT_EQ(list[6].detail->expected, "12.30");
+    EXPECT_EQ(list[6].detail->found, "12.29");
+    ASSERT_TRUE(list[7].detail);
+    EXPECT_EQ(list[7].detail->expected, "-0.05");
+    EXPECT_EQ(list[7].detail->found, "3");
+    ASSERT_TRUE(list[8].detail);
+    EXPECT_EQ(list[8].detail->found, "absent");
 }
 
-// stands in for the arithmetic failure: its text form is the hint
-enum class FakeFailure : std::uint8_t { out_of_range };
-std::string to_string(FakeFailure) { return "The expected amount exceeds the range of a decimal, so it cannot be checked."; }
-
 TEST(Findings, ArithmeticFailureHasTheHintAndNoDetail) {
+    using Kind = rules::arith::ArithmeticFailure::Kind;
     std::vector<Finding> list;
     Findings sink(list, FAKE);
-    sink.arithmetic_failure(Path{Group::BG_23, 4, BtId{117}}, FakeFailure::out_of_range);
-    ASSERT_EQ(list.size(), 1u);
+    sink.arithmetic_failure(Path{Group::BG_23, 4, BtId{117}}, {Kind::out_of_range});
+    sink.arithmetic_failure(Path{Group::BG_25, 0, BtId{131}}, {Kind::too_many_places});
+    ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].path, (Path{Group::BG_23, 4, BtId{117}}));
     EXPECT_FALSE(list[0].detail);
     EXPECT_EQ(list[0].hint, "The expected amount exceeds the range of a decimal, so it cannot be checked.");
     EXPECT_EQ(list[0].rule, "BR-CO-10");
+    EXPECT_FALSE(list[1].detail);
+    EXPECT_EQ(list[1].hint,
+              "The expected amount needs more than the 28 decimal places a decimal holds, so it cannot be checked "
+              "exactly.");
 }
 
 ValidationReport report_of(std::vector<Finding> findings) {
