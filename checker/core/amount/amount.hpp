@@ -28,6 +28,9 @@ std::string to_string(InvoiceAmount a, const fmt::Spec& spec = {});
 // item prices: any scale
 struct UnitPriceAmount {
     numeric::Decimal value;
+
+    // by value: 19 == 19.00
+    friend bool operator==(const UnitPriceAmount&, const UnitPriceAmount&) = default;
 };
 // normalised plain digits through fmt::number: 19.00 prints as 19
 std::string to_string(const UnitPriceAmount& p, const fmt::Spec& spec = {});

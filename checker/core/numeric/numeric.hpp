@@ -15,11 +15,17 @@ namespace belvarn::numeric {
 // rates and allowance percentages
 struct Percentage {
     Decimal value;
+
+    // by value: 19 == 19.00
+    friend bool operator==(const Percentage&, const Percentage&) = default;
 };
 
 // quantities and base quantities
 struct Quantity {
     Decimal value;
+
+    // by value: 19 == 19.00
+    friend bool operator==(const Quantity&, const Quantity&) = default;
 };
 
 // normalised plain digits through fmt::number: 19.00 prints as 19, 0.50 as 0.5

@@ -1,0 +1,70 @@
+#include "formats/xml/xml.hpp"
+
+#include <array>
+
+namespace belvarn_formats::xml {
+namespace {
+
+constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::uint8_t invalid = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> sextets = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(invalid);
+    for (std::size_t i = 0; i < alphabet.size(); ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+    return t;
+}();
+
+}  // namespace
+
+std::string base64(std::span<const std::byte> bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    const auto sextet = [](std::uint32_t group, int shift) { return alphabet[(group >> shift) & 0x3Fu]; };
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t g = std::to_integer<std::uint32_t>(bytes[i]) << 16 |
+                                std::to_integer<std::uint32_t>(bytes[i + 1]) << 8 |
+                                std::to_integer<std::uint32_t>(bytes[i + 2]);
+        out += {sextet(g, 18), sextet(g, 12), sextet(g, 6), sextet(g, 0)};
+    }
+    if (const std::size_t left = bytes.size() - i; left > 0) {
+        std::uint32_t g = std::to_integer<std::uint32_t>(bytes[i]) << 16;
+        if (left == 2) g |= std::to_integer<std::uint32_t>(bytes[i + 1]) << 8;
+        out += {sextet(g, 18), sextet(g, 12), left == 2 ? sextet(g, 6) : '=', '='};
+    }
+    return out;
+}
+
+std::expected<std::vector<std::byte>, std::string_view> decode_base64(std::string_view text) {
+    std::vector<std::byte> out;
+    out.reserve(text.size() / 4 * 3);
+    std::size_t significant = 0;
+    std::size_t padding = 0;
+    std::uint32_t bits = 0;
+    int bit_count = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == '=') {
+            ++significant;
+            ++padding;
+            continue;
+        }
+        if (padding > 0) return std::unexpected("base64 content continues after its padding");
+        const std::uint8_t v = sextets[static_cast<unsigned char>(c)];
+        if (v == invalid) return std::unexpected("not base64: a character outside the base64 alphabet");
+        ++significant;
+        bits = (bits << 6 | v) & 0xFFFFFFu;  // never more than 14 bits are pending
+        bit_count += 6;
+        if (bit_count >= 8) {
+            bit_count -= 8;
+            out.push_back(static_cast<std::byte>((bits >> bit_count) & 0xFFu));
+        }
+    }
+    if (padding > 2 || significant % 4 != 0)
+        return std::unexpected("not base64: the length is not a multiple of four");
+    return out;
+}
+
+}  // namespace belvarn_formats::xml

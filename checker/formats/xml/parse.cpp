@@ -1,0 +1,358 @@
+#include "formats/xml/xml.hpp"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace belvarn_formats::xml {
+
+Nesting nesting(std::string_view t) {
+    std::size_t depth = 0;
+    Nesting out;
+    // the end of the construct that begins at `from`, or npos when it is not terminated
+    const auto after = [&](std::string_view terminator, std::size_t from) {
+        const std::size_t at = t.find(terminator, from);
+        return at == std::string_view::npos ? at : at + terminator.size();
+    };
+    std::size_t pos = 0;
+    while (pos < t.size()) {
+        const std::size_t lt = t.find('<', pos);
+        if (lt == std::string_view::npos) break;
+        const std::string_view rest = t.substr(lt + 1);
+        std::size_t next = 0;
+        if (rest.starts_with("!--")) {
+            next = after("-->", lt + 4);
+        } else if (rest.starts_with("![CDATA[")) {
+            next = after("]]>", lt + 9);
+        } else if (rest.starts_with("?")) {
+            next = after("?>", lt + 2);
+        } else if (rest.starts_with("!")) {
+            next = after(">", lt + 2);
+        } else if (rest.starts_with("/")) {
+            next = after(">", lt + 2);
+            if (next != std::string_view::npos && depth > 0) --depth;
+        } else {
+            // a start tag: a ">" inside a quoted attribute value does not end it
+            std::size_t i = lt + 1;
+            char quote = 0;
+            for (; i < t.size(); ++i) {
+                const char c = t[i];
+                if (quote != 0) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            const bool empty = i < t.size() && t[i - 1] == '/';
+            if (!empty) out.deepest = std::max(out.deepest, ++depth);
+            ++out.start_tags;
+            next = i < t.size() ? i + 1 : std::string_view::npos;
+        }
+        if (next == std::string_view::npos) break;
+        pos = next;
+    }
+    return out;
+}
+
+namespace {
+
+// expat reports "namespace-URI SEP local-name"; no XML name or URI can hold U+0001
+constexpr char ns_separator = '\x01';
+
+constexpr std::string_view doctype_message = "a document type declaration is not allowed";
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+struct QName {
+    std::string_view namespace_uri;
+    std::string_view local;
+};
+
+struct Open {
+    std::uint32_t index;
+    std::uint32_t last_child = none;
+    std::size_t start_tag_end = 0;
+};
+
+struct Builder {
+    XML_Parser parser;
+    Tree& tree;
+    Limits limits;
+    std::vector<Open> open;
+    std::unordered_map<std::string_view, QName> names;
+    std::vector<Range> attribute_ranges;  // reused for every start tag
+    std::string pending;                  // text not yet made a node: expat hands it out in pieces
+    Range pending_range;
+    bool has_pending = false;
+    std::optional<Error> failure;
+
+    std::string_view keep(std::string_view s) {
+        if (s.empty()) return {};
+        void* p = tree.arena.allocate(s.size(), 1);
+        std::memcpy(p, s.data(), s.size());
+        return {static_cast<const char*>(p), s.size()};
+    }
+
+    QName qname(const XML_Char* expat_name) {
+        const std::string_view full(expat_name);
+        if (const auto it = names.find(full); it != names.end()) return it->second;
+        const std::string_view kept = keep(full);
+        const std::size_t sep = kept.rfind(ns_separator);
+        const QName q = sep == std::string_view::npos ? QName{{}, kept} : QName{kept.substr(0, sep), kept.substr(sep + 1)};
+        names.emplace(kept, q);
+        return q;
+    }
+
+    std::size_t offset() const { return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)); }
+    std::size_t count() const { return static_cast<std::size_t>(XML_GetCurrentByteCount(parser)); }
+
+    void fail(Error e) {
+        if (failure) return;
+        failure = std::move(e);
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    void fail_here(std::string_view message) {
+        fail(Error{Error::NotWellFormed{std::string(message), position(XML_GetCurrentLineNumber(parser)),
+                                        position(XML_GetCurrentColumnNumber(parser) + 1)}});
+    }
+
+    static std::uint32_t position(XML_Size p) {
+        return p == 0 ? 1 : static_cast<std::uint32_t>(std::min<XML_Size>(p, std::numeric_limits<std::uint32_t>::max()));
+    }
+
+    // Appends a child of the innermost open node; none when a limit is reached.
+    std::uint32_t append(NodeData node) {
+        if (tree.nodes.size() >= limits.nodes) {
+            fail_here("nodes limit reached");
+            return none;
+        }
+        const auto index = static_cast<std::uint32_t>(tree.nodes.size());
+        Open& top = open.back();
+        node.parent = top.index;
+        if (top.last_child == none) {
+            tree.nodes[top.index].first_child = index;
+        } else {
+            tree.nodes[top.last_child].next_sibling = index;
+        }
+        top.last_child = index;
+        tree.nodes.push_back(node);
+        return index;
+    }
+
+    void flush_text() {
+        if (!has_pending) return;
+        has_pending = false;
+        if (pending.empty()) return;  // an empty CDATA section alone
+        append(NodeData{.kind = Kind::text, .range = pending_range, .value = keep(pending)});
+    }
+
+    void extend_text() {
+        const std::size_t at = offset();
+        if (!has_pending) {
+            has_pending = true;
+            pending.clear();
+            pending_range = {at, at};
+        }
+        pending_range.end = std::max(pending_range.end, at + count());
+    }
+
+    // Where each attribute stands in the start tag `tag`, which begins at `base`;
+    // namespace declarations left out, as expat leaves them out.
+    void lex_attribute_ranges(std::string_view tag, std::size_t base) {
+        attribute_ranges.clear();
+        std::size_t i = 1;
+        while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
+        for (;;) {
+            while (i < tag.size() && is_xml_space(tag[i])) ++i;
+            if (i >= tag.size() || tag[i] == '/' || tag[i] == '>') return;
+            const std::size_t name_begin = i;
+            while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '=') ++i;
+            const std::string_view qname = tag.substr(name_begin, i - name_begin);
+            while (i < tag.size() && is_xml_space(tag[i])) ++i;
+            if (i >= tag.size() || tag[i] != '=') return;
+            ++i;
+            while (i < tag.size() && is_xml_space(tag[i])) ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return;
+            const std::size_t close = tag.find(tag[i], i + 1);
+            if (close == std::string_view::npos) return;
+            i = close + 1;
+            if (qname == "xmlns" || qname.starts_with("xmlns:")) continue;
+            attribute_ranges.push_back({base + name_begin, base + i});
+        }
+    }
+
+    void start_element(const XML_Char* expat_name, const XML_Char** atts) {
+        if (failure) return;
+        flush_text();
+        const std::size_t begin = offset();
+        const std::size_t end_of_tag = begin + count();
+        // counted as the pre-scan counts, which should have caught it: an empty-element
+        // tag adds no level
+        const bool empty = end_of_tag - begin >= 2 && tree.source[end_of_tag - 2] == '/';
+        if (!empty && open.size() > limits.depth) {
+            fail(Error{Error::TooDeep{open.size(), limits.depth}});
+            return;
+        }
+        std::size_t n_atts = 0;
+        while (atts[2 * n_atts] != nullptr) ++n_atts;
+        if (tree.attributes.size() + n_atts > std::numeric_limits<std::uint32_t>::max()) {
+            fail_here("attributes limit reached");
+            return;
+        }
+        lex_attribute_ranges(tree.source.substr(begin, end_of_tag - begin), begin);
+        const bool ranges_known = attribute_ranges.size() == n_atts;
+        const auto first_attribute = static_cast<std::uint32_t>(tree.attributes.size());
+        for (std::size_t a = 0; a < n_atts; ++a) {
+            const QName q = qname(atts[2 * a]);
+            tree.attributes.push_back(Attribute{
+                .namespace_uri = q.namespace_uri,
+                .name = q.local,
+                .value = keep(atts[2 * a + 1]),
+                .range = ranges_known ? attribute_ranges[a] : Range{begin, end_of_tag},
+            });
+        }
+        const QName q = qname(expat_name);
+        const std::uint32_t index = append(NodeData{
+            .kind = Kind::element,
+            .first_attribute = first_attribute,
+            .attribute_count = static_cast<std::uint32_t>(n_atts),
+            .range = {begin, end_of_tag},
+            .namespace_uri = q.namespace_uri,
+            .name = q.local,
+        });
+        if (index != none) open.push_back({index, none, end_of_tag});
+    }
+
+    void end_element() {
+        if (failure) return;
+        flush_text();
+        const Open top = open.back();
+        open.pop_back();
+        // the end event of an empty-element tag has no bytes of its own
+        const std::size_t n = count();
+        tree.nodes[top.index].range.end = n == 0 ? top.start_tag_end : offset() + n;
+    }
+
+    void character_data(std::string_view s) {
+        if (failure) return;
+        extend_text();
+        pending.append(s);
+    }
+
+    void cdata_boundary() {
+        if (failure) return;
+        extend_text();
+    }
+
+    void comment(const XML_Char* data) {
+        if (failure) return;
+        flush_text();
+        const std::size_t begin = offset();
+        append(NodeData{.kind = Kind::comment, .range = {begin, begin + count()}, .value = keep(data)});
+    }
+
+    void processing_instruction(const XML_Char* target, const XML_Char* data) {
+        if (failure) return;
+        flush_text();
+        const std::size_t begin = offset();
+        append(NodeData{.kind = Kind::processing_instruction,
+                        .range = {begin, begin + count()},
+                        .name = keep(target),
+                        .value = keep(data)});
+    }
+};
+
+Builder& builder(void* user) { return *static_cast<Builder*>(user); }
+
+void on_start(void* user, const XML_Char* name, const XML_Char** atts) { builder(user).start_element(name, atts); }
+void on_end(void* user, const XML_Char*) { builder(user).end_element(); }
+void on_characters(void* user, const XML_Char* s, int len) {
+    builder(user).character_data({s, static_cast<std::size_t>(len)});
+}
+void on_cdata(void* user) { builder(user).cdata_boundary(); }
+void on_comment(void* user, const XML_Char* data) { builder(user).comment(data); }
+void on_pi(void* user, const XML_Char* target, const XML_Char* data) {
+    builder(user).processing_instruction(target, data);
+}
+// Refused on sight: no internal subset, so no entity expansion, is ever read.
+void on_doctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    builder(user).fail_here(doctype_message);
+}
+void on_entity(void* user, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+               const XML_Char*, const XML_Char*) {
+    builder(user).fail_here(doctype_message);
+}
+
+struct ParserDeleter {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+// The reader's own message without a trailing " at {line}:{column}": the error prints
+// the position itself.
+std::string without_position(std::string message, std::uint32_t line, std::uint32_t column) {
+    const std::string suffix = " at " + std::to_string(line) + ":" + std::to_string(column);
+    if (message.ends_with(suffix)) message.resize(message.size() - suffix.size());
+    return message;
+}
+
+}  // namespace
+
+std::expected<Document, Error> parse(std::string_view text, const Limits& limits) {
+    const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
+    if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
+
+    auto tree = std::make_unique<Tree>();
+    tree->source = text;
+    // about one text node per element: growing a vector of millions of nodes would copy
+    // it over and over (a reservation is address space, not memory, until it is used)
+    tree->nodes.reserve(std::min<std::size_t>(scanned.start_tags, limits.nodes / 2) * 2 + 2);
+    tree->nodes.push_back(NodeData{.kind = Kind::root, .range = {0, text.size()}});
+
+    // the decoded text is UTF-8 whatever its declaration says
+    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", ns_separator));
+    if (!parser) throw std::bad_alloc();
+    Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .open = {{0, none, 0}}};
+    XML_SetUserData(parser.get(), &b);
+    XML_SetElementHandler(parser.get(), on_start, on_end);
+    XML_SetCharacterDataHandler(parser.get(), on_characters);
+    XML_SetCdataSectionHandler(parser.get(), on_cdata, on_cdata);
+    XML_SetCommentHandler(parser.get(), on_comment);
+    XML_SetProcessingInstructionHandler(parser.get(), on_pi);
+    XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
+    XML_SetEntityDeclHandler(parser.get(), on_entity);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    // expat takes an int length: feed larger texts in pieces
+    constexpr std::size_t piece = std::size_t{1} << 30;
+    static_assert(piece <= INT_MAX);
+    std::size_t pos = 0;
+    XML_Status status = XML_STATUS_OK;
+    do {
+        const std::size_t n = std::min(piece, text.size() - pos);
+        const bool last = pos + n == text.size();
+        status = XML_Parse(parser.get(), text.data() + pos, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
+        pos += n;
+    } while (status == XML_STATUS_OK && pos < text.size());
+
+    if (b.failure) return std::unexpected(std::move(*b.failure));
+    if (status != XML_STATUS_OK) {
+        const XML_Error code = XML_GetErrorCode(parser.get());
+        const XML_LChar* message = XML_ErrorString(code);
+        const std::uint32_t line = Builder::position(XML_GetCurrentLineNumber(parser.get()));
+        const std::uint32_t column = Builder::position(XML_GetCurrentColumnNumber(parser.get()) + 1);
+        return std::unexpected(Error{Error::NotWellFormed{
+            without_position(message != nullptr ? message : "unknown error", line, column), line, column}});
+    }
+    b.flush_text();
+    return Document{std::move(tree)};
+}
+
+}  // namespace belvarn_formats::xml

@@ -1,0 +1,275 @@
+#include "formats/xml/xml.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace belvarn_formats::xml {
+namespace {
+
+std::string nested(std::size_t levels, std::string_view inner = "") {
+    std::string out;
+    for (std::size_t i = 0; i < levels; ++i) out += "<e>";
+    out += inner;
+    for (std::size_t i = 0; i < levels; ++i) out += "</e>";
+    return out;
+}
+
+std::string_view slice(std::string_view source, Range r) { return source.substr(r.begin, r.end - r.begin); }
+
+TEST(Nesting, CountsElementLevelsOnly) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::size_t want;
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"text", "no markup", 0},
+        {"empty element", "<a/>", 0},
+        {"one level", "<a></a>", 1},
+        {"siblings", "<a><b></b><c></c></a>", 2},
+        {"declaration and comment", "<?xml version='1.0'?><!-- <x><y> --><a/>", 0},
+        {"empty comment is whole", "<!----><a></a>", 1},
+        {"<!--> does not end the comment", "<!--><b>--><a></a>", 1},
+        {"<?> does not end the instruction", "<?><b>?><a></a>", 1},
+        {"cdata", "<a><![CDATA[<b><c>]]></a>", 1},
+        {"doctype", "<!DOCTYPE a><a></a>", 1},
+        {"quoted slash before >, not empty", R"(<a x="/"><b></b></a>)", 2},
+        {"quoted value ending in a slash, empty", R"(<a x="b/"/>)", 0},
+        {"> inside a quoted value", R"(<a x=">"><b></b></a>)", 2},
+        {"> inside single quotes", "<a x='>'><b></b></a>", 2},
+        {"end tag first", "</x></y><a><b></b></a>", 2},
+        {"start tag to the end", "<a><b", 2},
+        {"lone less-than at the end", "<a><", 2},
+        {"unterminated comment", "<a><!-- <b><c>", 1},
+        {"unterminated end tag", "<a><b></b", 2},
+        {"deepest of two branches", "<r>" + nested(69) + nested(64) + "</r>", 70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nesting(c.text).deepest, c.want);
+    }
+}
+
+TEST(Nesting, CountsStartTagsOutsideCommentsAndCdata) {
+    EXPECT_EQ(nesting("<a><b/><!-- <c> --><![CDATA[<d>]]><?p <e>?><f x='<'>t</f></a>").start_tags, 3u);
+    EXPECT_EQ(nesting("").start_tags, 0u);
+}
+
+TEST(Parse, RefusesDepthBeyondTheLimit) {
+    struct Case {
+        std::string name;
+        std::string text;
+        Limits limits;
+        std::optional<std::size_t> too_deep;  // the depth reported, when refused
+    };
+    const Case cases[] = {
+        {"64 levels", nested(64), {}, std::nullopt},
+        {"64 levels and an empty element", nested(64, "<x/>"), {}, std::nullopt},
+        {"65 levels", nested(65), {}, 65},
+        {"a branch of 70 and one of 65", "<r>" + nested(69) + nested(64) + "</r>", {}, 70},
+        {"small limit, at it", nested(3), {.depth = 3}, std::nullopt},
+        {"small limit, past it", nested(4), {.depth = 3}, 4},
+        // the scan needs no well-formed document to refuse one
+        {"unclosed", std::string(100, '<') + "a>", {}, std::nullopt},
+        {"unclosed start tags", nested(100).substr(0, 300), {}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = parse(c.text, c.limits);
+        const auto* deep = got ? nullptr : std::get_if<Error::TooDeep>(&got.error().value);
+        if (!c.too_deep) {
+            EXPECT_EQ(deep, nullptr) << to_string(got.error());
+            continue;
+        }
+        ASSERT_NE(deep, nullptr) << (got ? "parsed" : to_string(got.error()));
+        EXPECT_EQ(deep->depth, *c.too_deep);
+        EXPECT_EQ(deep->limit, c.limits.depth);
+    }
+}
+
+TEST(Parse, NamesTheFaultWithLineAndColumn) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::uint32_t line;
+        std::uint32_t column;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty text", "", 1, 1, "no element found"},
+        {"only white space", "  \n", 2, 1, "no element found"},
+        {"mismatched tag", "<a>\n<b></a>", 2, 6, "mismatched tag"},
+        {"columns count characters", "<a>\n  \xC3\xA4\xC3\xA4<b></a>", 2, 10, "mismatched tag"},
+        {"unclosed", "<a><b></b>", 1, 11, "no element found"},
+        {"two roots", "<a/><b/>", 1, 5, "junk after document element"},
+        {"undefined entity", "<a>&foo;</a>", 1, 4, "undefined entity"},
+        {"unbound prefix", "<a>\n<p:b/></a>", 2, 1, "unbound prefix"},
+        {"duplicate attribute", "<a x='1' x='2'/>", 1, 10, "duplicate attribute"},
+        {"control character", "<a>\x01</a>", 1, 4, "not well-formed (invalid token)"},
+        {"doctype", "<!DOCTYPE a><a/>", 1, 12, "a document type declaration is not allowed"},
+        {"doctype after the declaration", "<?xml version='1.0'?>\n<!DOCTYPE a SYSTEM 'a.dtd'>\n<a/>", 2, 27,
+         "a document type declaration is not allowed"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><a>&x;</a>", 1, 13,
+         "a document type declaration is not allowed"},
+        {"billion laughs",
+         R"(<?xml version="1.0"?>
+<!DOCTYPE lolz [
+ <!ENTITY lol "lol">
+ <!ENTITY lol1 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
+ <!ENTITY lol2 "&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;">
+ <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">
+]>
+<lolz>&lol3;</lolz>)",
+         2, 16, "a document type declaration is not allowed"},
+        {"a declaration inside the root", "<a>\n <?xml version='1.0'?></a>", 2, 2,
+         "XML or text declaration not at start of entity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = parse(c.text);
+        ASSERT_FALSE(got.has_value());
+        const auto* bad = std::get_if<Error::NotWellFormed>(&got.error().value);
+        ASSERT_NE(bad, nullptr) << to_string(got.error());
+        EXPECT_EQ(bad->line, c.line);
+        EXPECT_EQ(bad->column, c.column);
+        EXPECT_EQ(bad->message, c.message);
+    }
+}
+
+TEST(Parse, ResolvesNamespacesAndKeepsNoPrefix) {
+    const std::string text = R"(<rsm:Root xmlns:rsm="urn:r" xmlns="urn:d" xmlns:o="urn:o" a="1" o:b="2">)"
+                             R"(<Child><o:Child/><Inner xmlns="">x</Inner></Child><rsm:Child xmlns:rsm="urn:other"/></rsm:Root>)";
+    const auto doc = parse(text);
+    ASSERT_TRUE(doc) << to_string(doc.error());
+    const Node root_element = document_element(*doc);
+    EXPECT_EQ(name(root_element), "Root");
+    EXPECT_EQ(namespace_uri(root_element), "urn:r");
+
+    struct Want {
+        std::string_view name;
+        std::string_view namespace_uri;
+    };
+    const Want want[] = {{"Child", "urn:d"}, {"Child", "urn:other"}};
+    std::size_t i = 0;
+    for (const Node k : kids(root_element)) {
+        ASSERT_LT(i, std::size(want));
+        SCOPED_TRACE(i);
+        EXPECT_EQ(name(k), want[i].name);
+        EXPECT_EQ(namespace_uri(k), want[i].namespace_uri);
+        ++i;
+    }
+    EXPECT_EQ(i, std::size(want));
+
+    const Node child = kid(root_element, "Child");
+    EXPECT_EQ(namespace_uri(kid(child, "Child")), "urn:o");
+    EXPECT_EQ(namespace_uri(kid(child, "Inner")), "");  // undeclared default namespace
+
+    // namespace declarations are no attributes; an unprefixed attribute has no namespace
+    const auto atts = attributes(root_element);
+    ASSERT_EQ(atts.size(), 2u);
+    EXPECT_EQ(atts[0].name, "a");
+    EXPECT_EQ(atts[0].namespace_uri, "");
+    EXPECT_EQ(atts[1].name, "b");
+    EXPECT_EQ(atts[1].namespace_uri, "urn:o");
+    EXPECT_EQ(attribute(root_element, "a"), "1");
+    EXPECT_EQ(attribute(root_element, "b"), std::nullopt);  // only unprefixed attributes by name
+    EXPECT_EQ(attribute(root_element, "xmlns"), std::nullopt);
+}
+
+TEST(Parse, KnowsTheByteRangeOfEveryNode) {
+    const std::string text = "<?xml version='1.0'?>\n<!--head--><a x='1'\n  xmlns:p=\"u\" p:y = \"&lt;\">"
+                             "<b/>t&amp;u<![CDATA[<v>]]>\r\n<!--c--><?p d?><c>\xC3\xA4</c></a>\n<?tail?>";
+    const auto doc = parse(text);
+    ASSERT_TRUE(doc) << to_string(doc.error());
+    struct Want {
+        Kind kind;
+        std::string_view name;
+        std::string_view value;
+        std::string source;
+    };
+    const Want want[] = {
+        {Kind::root, "", "", text},
+        {Kind::comment, "", "head", "<!--head-->"},
+        {Kind::element, "a", "", text.substr(33, text.size() - 33 - 9)},
+        {Kind::element, "b", "", "<b/>"},
+        // references, CDATA and a line break normalised to a line feed make one text
+        {Kind::text, "", "t&u<v>\n", "t&amp;u<![CDATA[<v>]]>\r\n"},
+        {Kind::comment, "", "c", "<!--c-->"},
+        {Kind::processing_instruction, "p", "d", "<?p d?>"},
+        {Kind::element, "c", "", "<c>\xC3\xA4</c>"},
+        {Kind::text, "", "\xC3\xA4", "\xC3\xA4"},
+        {Kind::processing_instruction, "tail", "", "<?tail?>"},
+    };
+    const auto& nodes = doc->tree->nodes;
+    ASSERT_EQ(nodes.size(), std::size(want));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nodes[i].kind, want[i].kind);
+        EXPECT_EQ(nodes[i].name, want[i].name);
+        EXPECT_EQ(nodes[i].value, want[i].value);
+        EXPECT_EQ(slice(text, nodes[i].range), want[i].source);
+    }
+    const auto atts = attributes(document_element(*doc));
+    ASSERT_EQ(atts.size(), 2u);
+    EXPECT_EQ(slice(text, atts[0].range), "x='1'");
+    EXPECT_EQ(slice(text, atts[1].range), "p:y = \"&lt;\"");
+    EXPECT_EQ(atts[1].value, "<");
+}
+
+TEST(Parse, LinksParentsAndChildrenInDocumentOrder) {
+    const std::string text = "<!--c--><a><b><c/></b><d/>text</a>";
+    const auto doc = parse(text);
+    ASSERT_TRUE(doc);
+    const Node r = root(*doc);
+    std::vector<Kind> top;
+    for (const Node n : children(r)) top.push_back(kind(n));
+    EXPECT_EQ(top, (std::vector<Kind>{Kind::comment, Kind::element}));
+
+    const Node a = document_element(*doc);
+    EXPECT_EQ(parent(a), r);
+    EXPECT_FALSE(parent(r));
+    const Node c = kid(kid(a, "b"), "c");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(parent(parent(c)), a);
+    EXPECT_EQ(next_sibling(kid(a, "b")), kid(a, "d"));
+    EXPECT_EQ(kind(next_sibling(kid(a, "d"))), Kind::text);
+    EXPECT_FALSE(kid(kid(a, "missing"), "c"));  // lookups chain through absence
+    EXPECT_EQ(kind(Node{}), Kind::root);
+    EXPECT_EQ(range(Node{}), Range{});
+}
+
+TEST(Parse, HandlesSurviveMovingTheDocument) {
+    const std::string source = "<a><b>x</b></a>";
+    auto doc = parse(source);
+    ASSERT_TRUE(doc);
+    const Node b = kid(document_element(*doc), "b");
+    const Document moved = std::move(*doc);
+    EXPECT_EQ(text(b), "x");
+}
+
+TEST(Parse, ReadsWhatDecodeGives) {
+    // a UTF-16 document keeps declaring UTF-16 after decoding to UTF-8
+    std::string wide = "\xFF\xFE";
+    for (const char c : std::string_view(R"(<?xml version="1.0" encoding="UTF-16"?><a>x</a>)")) wide += {c, '\0'};
+    const auto decoded = decode(wide);
+    ASSERT_TRUE(decoded);
+    const auto doc = parse(decoded->text);
+    ASSERT_TRUE(doc) << to_string(doc.error());
+    EXPECT_EQ(text(document_element(*doc)), "x");
+}
+
+TEST(Parse, RespectsTheNodeLimit) {
+    const auto fits = parse("<a><b/>x</a>", {.nodes = 4});
+    EXPECT_TRUE(fits);
+    const auto over = parse("<a><b/>x</a>", {.nodes = 3});
+    ASSERT_FALSE(over);
+    const auto* bad = std::get_if<Error::NotWellFormed>(&over.error().value);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->message, "nodes limit reached");
+}
+
+}  // namespace
+}  // namespace belvarn_formats::xml

@@ -1,0 +1,138 @@
+#include "core/text/text.hpp"
+#include "formats/xml/xml.hpp"
+
+#include <algorithm>
+
+namespace belvarn_formats::xml {
+namespace {
+
+const NodeData* data(Node n) { return n ? &n.tree->nodes[n.index] : nullptr; }
+
+Node at(const Tree* tree, std::uint32_t index) { return index == none ? Node{} : Node{tree, index}; }
+
+Node first_element(Node n) {
+    while (n && kind(n) != Kind::element) n = next_sibling(n);
+    return n;
+}
+
+}  // namespace
+
+Node root(const Document& doc) { return doc.tree ? Node{doc.tree.get(), 0} : Node{}; }
+
+Node document_element(const Document& doc) { return first_element(first_child(root(doc))); }
+
+Kind kind(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? d->kind : Kind::root;
+}
+
+Node parent(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? at(n.tree, d->parent) : Node{};
+}
+
+Node first_child(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? at(n.tree, d->first_child) : Node{};
+}
+
+Node next_sibling(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? at(n.tree, d->next_sibling) : Node{};
+}
+
+Range range(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? d->range : Range{};
+}
+
+std::string_view namespace_uri(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? d->namespace_uri : std::string_view{};
+}
+
+std::string_view value(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr ? d->value : std::string_view{};
+}
+
+std::span<const Attribute> attributes(Node n) {
+    const NodeData* d = data(n);
+    if (d == nullptr || d->attribute_count == 0) return {};
+    return std::span(n.tree->attributes).subspan(d->first_attribute, d->attribute_count);
+}
+
+std::optional<std::string_view> attribute(Node n, std::string_view attribute_name) {
+    for (const Attribute& a : attributes(n)) {
+        if (a.namespace_uri.empty() && a.name == attribute_name) return a.value;
+    }
+    return std::nullopt;
+}
+
+Siblings::Iterator& Siblings::Iterator::operator++() {
+    node = next_sibling(node);
+    if (elements_only) node = first_element(node);
+    return *this;
+}
+
+Siblings children(Node n) { return Siblings{{first_child(n), false}}; }
+
+Siblings kids(Node element) { return Siblings{{first_element(first_child(element)), true}}; }
+
+Node kid(Node element, std::string_view kid_name) {
+    for (const Node k : kids(element)) {
+        if (name(k) == kid_name) return k;
+    }
+    return {};
+}
+
+std::string_view name(Node n) { return kind(n) == Kind::element ? data(n)->name : std::string_view{}; }
+
+std::optional<std::string> raw_text(Node element) {
+    std::string out;
+    // in document order through the subtree, without recursion
+    Node n = first_child(element);
+    while (n) {
+        if (kind(n) == Kind::text) out.append(value(n));
+        if (const Node down = first_child(n)) {
+            n = down;
+            continue;
+        }
+        while (n && n != element && !next_sibling(n)) n = parent(n);
+        n = n == element ? Node{} : next_sibling(n);
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> text(Node element) {
+    const auto raw = raw_text(element);
+    if (!raw) return std::nullopt;
+    const std::string_view trimmed = belvarn::text::trim(*raw);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+std::optional<std::string> child_text(Node element, std::string_view kid_name) {
+    return text(kid(element, kid_name));
+}
+
+std::string path_of(Node element) {
+    std::vector<std::string_view> names;
+    for (Node n = element; n; n = parent(n)) {
+        if (kind(n) == Kind::element) names.push_back(name(n));
+    }
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!out.empty()) out += '/';
+        out.append(*it);
+    }
+    return out;
+}
+
+std::string_view local_of(std::string_view qualified) {
+    const std::size_t colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+}  // namespace belvarn_formats::xml
