@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -101,9 +103,7 @@ bool object_scheme_refused(const Identifier& identifier) {
 
 bool vat_prefix_refused(std::string_view vat_identifier) {
     // Bytes serve for characters: a non-ASCII character's bytes match no code.
-    std::string prefix(vat_identifier.substr(0, 2));
-    for (char& c : prefix)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string prefix = text::ascii_upper(vat_identifier.substr(0, 2));
     if (prefix == "EL") return false;  // Greece's VAT prefix, not its country code
     return !codes::contains(codes::guard::COUNTRY.codes, prefix);
 }

@@ -12,7 +12,6 @@
 #include "core/validation/validation.hpp"
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace belvarn::validation::rules::structural {

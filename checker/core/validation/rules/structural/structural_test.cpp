@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +45,22 @@ std::vector<std::string> findings_of(const Invoice& inv, std::span<const Rule* c
 
 std::vector<std::string> findings_of(const Invoice& inv) { return findings_of(inv, all_rules()); }
 
-std::vector<std::string> sorted(std::vector<std::string> v) {
-    std::ranges::sort(v);
-    return v;
+// One change to the sample invoice and the findings it must give, in any order.
+struct Mutation {
+    std::string_view name;
+    void (*mutate)(Invoice&);
+    std::vector<std::string> want;
+};
+
+void expect_findings(std::span<const Mutation> cases) {
+    for (const Mutation& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invoice inv = sample_invoice();
+        c.mutate(inv);
+        std::vector<std::string> want = c.want;
+        std::ranges::sort(want);
+        EXPECT_EQ(findings_of(inv), want);
+    }
 }
 
 std::vector<std::string_view> ids(std::span<const Rule* const> rules) {
@@ -216,12 +230,7 @@ TEST(StructuralRules, RecordsWithoutCheckStaySilentAndCount) {
 }
 
 TEST(StructuralRules, PairedRulesReportOneElementTwice) {
-    struct Case {
-        std::string_view name;
-        void (*mutate)(Invoice&);
-        std::vector<std::string> want;
-    };
-    const Case cases[] = {
+    const Mutation cases[] = {
         {"document allowance at 1 without reason",
          +[](Invoice& inv) {
              inv.allowances = {DocumentAllowanceCharge{.reason_code = "95"}, DocumentAllowanceCharge{}};
@@ -242,21 +251,11 @@ TEST(StructuralRules, PairedRulesReportOneElementTwice) {
          +[](Invoice& inv) { inv.lines[0].charges = {LineAllowanceCharge{}}; },
          {"BR-44 BG-25[0]/BT-144", "BR-CO-24 BG-25[0]/BT-144"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Invoice inv = sample_invoice();
-        c.mutate(inv);
-        EXPECT_EQ(findings_of(inv), sorted(c.want));
-    }
+    expect_findings(cases);
 }
 
 TEST(StructuralRules, ReportsExactlyWhatEachMutationBreaks) {
-    struct Case {
-        std::string_view name;
-        void (*mutate)(Invoice&);
-        std::vector<std::string> want;
-    };
-    const Case cases[] = {
+    const Mutation cases[] = {
         // ---- addresses and parties ----
         {"seller address holding only a blank city",
          +[](Invoice& inv) { inv.seller.address = PostalAddress{.city = " \t\u00a0"}; },
@@ -537,8 +536,9 @@ TEST(StructuralRules, ReportsExactlyWhatEachMutationBreaks) {
              inv.vat_breakdown[0].exemption_reason_code = "vatex-eu-ae";
              inv.vat_breakdown.push_back(VatBreakdown{.category = "E", .exemption_reason_code = " "});
              inv.vat_breakdown.push_back(VatBreakdown{.category = "E", .exemption_reason_code = "VATEX-EU-XX"});
+             inv.vat_breakdown.push_back(VatBreakdown{.category = "E", .exemption_reason_code = "vatex-eu-ae\xff"});
          },
-         {"BR-CL-22 BG-23[2]/BT-121"}},
+         {"BR-CL-22 BG-23[2]/BT-121", "BR-CL-22 BG-23[3]/BT-121"}},
         {"attachment mime codes",
          +[](Invoice& inv) {
              auto pdf = attachment::Attachment::make({}, "application/pdf", "a.pdf");
@@ -566,12 +566,7 @@ TEST(StructuralRules, ReportsExactlyWhatEachMutationBreaks) {
          +[](Invoice& inv) { inv.delivery = Delivery{.location = Identifier{.content = "1"}}; },
          {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Invoice inv = sample_invoice();
-        c.mutate(inv);
-        EXPECT_EQ(findings_of(inv), sorted(c.want));
-    }
+    expect_findings(cases);
 }
 
 TEST(StructuralRules, CardWarningKeepsItsSeverity) {
