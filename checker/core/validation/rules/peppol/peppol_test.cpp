@@ -647,5 +647,34 @@ TEST(PeppolRules, SchemeRulesUseTheirValidators) {
     }
 }
 
+TEST(PeppolRules, SchemeScanVisitsEveryPartyIdentifier) {
+    const identifier::Identifier bad{.content = "4000001000006", .scheme = "0088"};
+    const identifier::Identifier bad_9907{.content = "ABC", .scheme = "9907"};
+    Invoice inv = peppol_invoice();
+    for (invoice::Party* p : {&inv.seller, &inv.buyer}) {
+        p->electronic_address = bad;
+        p->identifiers = {bad_9907, bad, bad};
+        p->legal_registration = bad;
+    }
+    inv.payee = invoice::Payee{.identifier = bad, .legal_registration = bad};
+    inv.tax_representative = invoice::TaxRepresentative{.vat_identifier = "4000001000006"};
+    const std::string r040 = "PEPPOL-COMMON-R040";
+    EXPECT_EQ(run(inv, COMMON_R040), (std::vector<Want>{{r040, "BG-4/BT-29"},
+                                                       {r040, "BG-4/BT-29"},
+                                                       {r040, "BG-4/BT-30"},
+                                                       {r040, "BG-4/BT-34"},
+                                                       {r040, "BG-7/BT-46"},
+                                                       {r040, "BG-7/BT-46"},
+                                                       {r040, "BG-7/BT-47"},
+                                                       {r040, "BG-7/BT-49"},
+                                                       {r040, "BG-10/BT-60"},
+                                                       {r040, "BG-10/BT-61"}}));
+    // the withdrawn 9907 is looked at only in electronic addresses
+    EXPECT_EQ(run(inv, COMMON_R046), std::vector<Want>{});
+    inv.buyer.electronic_address = bad_9907;
+    EXPECT_EQ(run(inv, COMMON_R046),
+              (std::vector<Want>{{"PEPPOL-COMMON-R046", "BG-7/BT-49", {}, {}, {}, Severity::warning}}));
+}
+
 }  // namespace
 }  // namespace belvarn::validation::rules::peppol
