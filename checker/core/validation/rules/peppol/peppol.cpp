@@ -10,9 +10,9 @@
 #include "core/validation/rules/arith/arith.hpp"
 #include "core/validation/rules/peppol/lists.hpp"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
-#include <initializer_list>
+#include <ranges>
 #include <utility>
 #include <variant>
 
