@@ -51,24 +51,21 @@ Scoped scoped(Scope s) {
     std::unreachable();
 }
 
-// The VAT of the scope's elements, in list order.
-std::vector<const invoice::LineVat*> vat_of(const Invoice& inv, Scope s) {
-    std::vector<const invoice::LineVat*> out;
+// Calls fn(position, vat) for the scope's elements in list order.
+template <class Fn>
+void each_vat(const Invoice& inv, Scope s, Fn&& fn) {
     switch (s) {
     case Scope::Lines:
-        out.reserve(inv.lines.size());
-        for (const auto& l : inv.lines) out.push_back(&l.vat);
-        break;
+        for (std::size_t i = 0; i < inv.lines.size(); ++i) fn(i, inv.lines[i].vat);
+        return;
     case Scope::DocumentAllowances:
-        out.reserve(inv.allowances.size());
-        for (const auto& a : inv.allowances) out.push_back(&a.vat);
-        break;
+        for (std::size_t i = 0; i < inv.allowances.size(); ++i) fn(i, inv.allowances[i].vat);
+        return;
     case Scope::DocumentCharges:
-        out.reserve(inv.charges.size());
-        for (const auto& c : inv.charges) out.push_back(&c.vat);
-        break;
+        for (std::size_t i = 0; i < inv.charges.size(); ++i) fn(i, inv.charges[i].vat);
+        return;
     }
-    return out;
+    std::unreachable();
 }
 
 bool present(const std::optional<std::string>& s) { return s.has_value(); }
@@ -161,19 +158,20 @@ void check_groups(const Invoice& inv, const Family& family, Findings& sink) {
 }
 
 void check_identifiers(const Invoice& inv, const Family& family, Scope scope, Findings& sink) {
-    const auto vats = vat_of(inv, scope);
-    const bool used =
-        std::ranges::any_of(vats, [&](const invoice::LineVat* v) { return belongs(v->category, family.category); });
+    bool used = false;
+    each_vat(inv, scope, [&](std::size_t, const invoice::LineVat& vat) {
+        used = used || belongs(vat.category, family.category);
+    });
+    // the policy is evaluated once, however many elements use the category
     if (used && !identifiers_suffice(inv, family.category)) sink.push(at(Group::BG_4, 31));
 }
 
 void check_rate(const Invoice& inv, const Family& family, Scope scope, Findings& sink) {
-    const auto vats = vat_of(inv, scope);
     const Scoped s = scoped(scope);
-    for (std::size_t i = 0; i < vats.size(); ++i) {
-        if (belongs(vats[i]->category, family.category) && !rate_obeys(vats[i]->rate, family.rate))
+    each_vat(inv, scope, [&](std::size_t i, const invoice::LineVat& vat) {
+        if (belongs(vat.category, family.category) && !rate_obeys(vat.rate, family.rate))
             sink.push(at(s.group, i, s.rate_term));
-    }
+    });
 }
 
 void check_taxable_amount(const Invoice& inv, const Family& family, Findings& sink) {

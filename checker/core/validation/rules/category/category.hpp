@@ -72,308 +72,434 @@ void exemption_reason(const invoice::Invoice& inv, Findings& f) { check_exemptio
 // ---- the nine families ----
 
 namespace s {
-inline constexpr Family FAMILY{.category = codes::VatCategory::S, .rate = RateRule::Positive, .derived_tax = true, .single_group = false};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::S, .rate = RateRule::Positive, .derived_tax = true, .single_group = false};
 inline constexpr Rule R01{.id = "BR-S-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-S-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-S-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-S-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-S-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-S-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-S-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-S-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-S-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-S-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-S-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-S-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-S-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-S-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-S-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-S-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-S-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-S-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-S-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-S-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-S-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-S-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-S-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-S-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-S-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-S-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-S-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-S-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-S-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-S-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace s
 
 namespace z {
-inline constexpr Family FAMILY{.category = codes::VatCategory::Z, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::Z, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
 inline constexpr Rule R01{.id = "BR-Z-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-Z-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-Z-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-Z-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-Z-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-Z-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-Z-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-Z-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-Z-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-Z-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-Z-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-Z-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-Z-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-Z-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-Z-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-Z-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-Z-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-Z-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-Z-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-Z-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-Z-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-Z-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-Z-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-Z-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-Z-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-Z-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-Z-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-Z-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-Z-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-Z-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace z
 
 namespace e {
-inline constexpr Family FAMILY{.category = codes::VatCategory::E, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::E, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
 inline constexpr Rule R01{.id = "BR-E-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-E-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-E-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-E-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-E-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-E-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-E-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-E-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-E-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-E-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-E-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-E-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-E-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-E-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-E-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-E-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-E-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-E-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-E-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-E-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-E-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-E-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-E-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-E-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-E-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-E-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-E-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-E-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-E-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-E-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace e
 
 namespace ae {
-inline constexpr Family FAMILY{.category = codes::VatCategory::AE, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::AE, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
 inline constexpr Rule R01{.id = "BR-AE-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-AE-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-AE-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-AE-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-AE-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-AE-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-AE-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-AE-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-AE-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-AE-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-AE-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-AE-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-AE-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-AE-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-AE-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-AE-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-AE-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-AE-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-AE-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-AE-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-AE-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-AE-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-AE-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-AE-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-AE-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-AE-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-AE-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-AE-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-AE-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-AE-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace ae
 
 namespace ic {
-inline constexpr Family FAMILY{.category = codes::VatCategory::K, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::K, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
 inline constexpr Rule R01{.id = "BR-IC-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-IC-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-IC-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-IC-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-IC-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-IC-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-IC-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-IC-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-IC-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-IC-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-IC-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-IC-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-IC-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-IC-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-IC-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-IC-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-IC-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-IC-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-IC-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-IC-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-IC-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-IC-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-IC-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-IC-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-IC-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-IC-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-IC-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-IC-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-IC-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-IC-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace ic
 
 namespace g {
-inline constexpr Family FAMILY{.category = codes::VatCategory::G, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::G, .rate = RateRule::Zero, .derived_tax = false, .single_group = true};
 inline constexpr Rule R01{.id = "BR-G-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-G-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-G-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-G-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-G-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-G-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-G-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-G-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-G-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-G-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-G-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-G-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-G-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-G-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-G-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-G-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-G-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-G-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-G-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-G-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-G-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-G-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-G-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-G-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-G-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-G-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-G-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-G-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-G-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-G-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace g
 
 namespace o {
-inline constexpr Family FAMILY{.category = codes::VatCategory::O, .rate = RateRule::Absent, .derived_tax = false, .single_group = true};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::O, .rate = RateRule::Absent, .derived_tax = false, .single_group = true};
 inline constexpr Rule R01{.id = "BR-O-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-O-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-O-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-O-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-O-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-O-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-O-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-O-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-O-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-O-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-O-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-O-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-O-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-O-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-O-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-O-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-O-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-O-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-O-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-O-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-O-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-O-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-O-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-O-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-O-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-O-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-O-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-O-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-O-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-O-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace o
 
 namespace ig {
-inline constexpr Family FAMILY{.category = codes::VatCategory::L, .rate = RateRule::NonNegative, .derived_tax = true, .single_group = false};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::L, .rate = RateRule::NonNegative, .derived_tax = true, .single_group = false};
 inline constexpr Rule R01{.id = "BR-IG-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-IG-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-IG-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-IG-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-IG-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-IG-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-IG-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-IG-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-IG-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-IG-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-IG-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-IG-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-IG-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-IG-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-IG-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-IG-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-IG-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-IG-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-IG-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-IG-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-IG-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-IG-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-IG-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-IG-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-IG-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-IG-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-IG-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-IG-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-IG-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-IG-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace ig
 
 namespace ip {
-inline constexpr Family FAMILY{.category = codes::VatCategory::M, .rate = RateRule::NonNegative, .derived_tax = true, .single_group = false};
+inline constexpr Family FAMILY{
+    .category = codes::VatCategory::M, .rate = RateRule::NonNegative, .derived_tax = true, .single_group = false};
 inline constexpr Rule R01{.id = "BR-IP-01",
-                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance (BG-20) or a Document level charge (BG-21) with this VAT category shall contain the required number of VAT breakdown (BG-23) groups for it. [BR-IP-01]",
+                          .text = "An Invoice that contains an Invoice line (BG-25), a Document level allowance "
+                                  "(BG-20) or a Document level charge (BG-21) with this VAT category shall contain "
+                                  "the required number of VAT breakdown (BG-23) groups for it. [BR-IP-01]",
                           .check = delegate::groups<FAMILY>};
 inline constexpr Rule R02{.id = "BR-IP-02",
-                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall contain the tax identifiers the category requires. [BR-IP-02]",
+                          .text = "An Invoice that contains an Invoice line (BG-25) in this VAT category shall "
+                                  "contain the tax identifiers the category requires. [BR-IP-02]",
                           .check = delegate::identifiers<FAMILY, Scope::Lines>};
 inline constexpr Rule R03{.id = "BR-IP-03",
-                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category shall contain the tax identifiers the category requires. [BR-IP-03]",
+                          .text = "An Invoice that contains a Document level allowance (BG-20) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-IP-03]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R04{.id = "BR-IP-04",
-                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category shall contain the tax identifiers the category requires. [BR-IP-04]",
+                          .text = "An Invoice that contains a Document level charge (BG-21) in this VAT category "
+                                  "shall contain the tax identifiers the category requires. [BR-IP-04]",
                           .check = delegate::identifiers<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R05{.id = "BR-IP-05",
-                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate (BT-152) shall satisfy the category's rate rule. [BR-IP-05]",
+                          .text = "In an Invoice line (BG-25) in this VAT category the Invoiced item VAT rate "
+                                  "(BT-152) shall satisfy the category's rate rule. [BR-IP-05]",
                           .check = delegate::rate<FAMILY, Scope::Lines>};
 inline constexpr Rule R06{.id = "BR-IP-06",
-                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) shall satisfy the category's rate rule. [BR-IP-06]",
+                          .text = "In a Document level allowance (BG-20) in this VAT category the VAT rate (BT-96) "
+                                  "shall satisfy the category's rate rule. [BR-IP-06]",
                           .check = delegate::rate<FAMILY, Scope::DocumentAllowances>};
 inline constexpr Rule R07{.id = "BR-IP-07",
-                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) shall satisfy the category's rate rule. [BR-IP-07]",
+                          .text = "In a Document level charge (BG-21) in this VAT category the VAT rate (BT-103) "
+                                  "shall satisfy the category's rate rule. [BR-IP-07]",
                           .check = delegate::rate<FAMILY, Scope::DocumentCharges>};
 inline constexpr Rule R08{.id = "BR-IP-08",
-                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net amounts (BT-131) plus document level charges (BT-99) minus document level allowances (BT-92) in this VAT category. [BR-IP-08]",
+                          .text = "The VAT category taxable amount (BT-116) shall equal the sum of Invoice line net "
+                                  "amounts (BT-131) plus document level charges (BT-99) minus document level "
+                                  "allowances (BT-92) in this VAT category. [BR-IP-08]",
                           .check = delegate::taxable_amount<FAMILY>};
 inline constexpr Rule R09{.id = "BR-IP-09",
-                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT category shall satisfy the category's tax rule. [BR-IP-09]",
+                          .text = "The VAT category tax amount (BT-117) in a VAT breakdown (BG-23) with this VAT "
+                                  "category shall satisfy the category's tax rule. [BR-IP-09]",
                           .check = delegate::tax_amount<FAMILY>};
 inline constexpr Rule R10{.id = "BR-IP-10",
-                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a VAT exemption reason code (BT-121) or text (BT-120) as the category requires. [BR-IP-10]",
+                          .text = "A VAT breakdown (BG-23) with this VAT category shall have, or shall not have, a "
+                                  "VAT exemption reason code (BT-121) or text (BT-120) as the category requires. "
+                                  "[BR-IP-10]",
                           .check = delegate::exemption_reason<FAMILY>};
 }  // namespace ip
 
@@ -395,8 +521,9 @@ inline constexpr Rule BR_B_01{.id = "BR-B-01",
                               .check = checks::br_b_01,
                               .basis = Basis::artefact};
 inline constexpr Rule BR_B_02{.id = "BR-B-02",
-                              .text = "An Invoice that contains a line, allowance or charge where the VAT category code "
-                                      "is \"Split payment\" shall not contain one where it is \"Standard rated\".",
+                              .text = "An Invoice that contains a line, allowance or charge where the VAT category "
+                                      "code is \"Split payment\" shall not contain one where it is \"Standard "
+                                      "rated\".",
                               .terms = term_list<151>,
                               .check = checks::br_b_02,
                               .basis = Basis::artefact};
@@ -421,8 +548,8 @@ inline constexpr Rule BR_O_13{.id = "BR-O-13",
                               .check = checks::br_o_13};
 inline constexpr Rule BR_O_14{.id = "BR-O-14",
                               .text = "An Invoice that contains a VAT breakdown group (BG-23) with a VAT category code "
-                                      "(BT-118) \"Not subject to VAT\" shall not contain Document level charges (BG-21) "
-                                      "where the VAT category code (BT-102) is not \"Not subject to VAT\".",
+                                      "(BT-118) \"Not subject to VAT\" shall not contain Document level charges "
+                                      "(BG-21) where the VAT category code (BT-102) is not \"Not subject to VAT\".",
                               .terms = term_list<102>,
                               .check = checks::br_o_14};
 

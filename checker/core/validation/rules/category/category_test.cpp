@@ -85,7 +85,18 @@ Invoice not_subject() {
     return inv;
 }
 
-TEST(CategoryRules, TheSampleInvoiceGivesNoFinding) { EXPECT_THAT(labels(sample_invoice(), ALL), ::testing::IsEmpty()); }
+// The sample with a K allowance and its group; the buyer has no VAT identifier.
+Invoice intra_community_allowance() {
+    Invoice inv = sample_invoice();
+    inv.allowances.push_back({.amount = amt("10.00"), .vat = {"K", pct("0")}});
+    inv.vat_breakdown.push_back(VatBreakdown{
+        .taxable_amount = amt("-10.00"), .category = "K", .rate = pct("0"), .exemption_reason_code = "VATEX-EU-IC"});
+    return inv;
+}
+
+TEST(CategoryRules, TheSampleInvoiceGivesNoFinding) {
+    EXPECT_THAT(labels(sample_invoice(), ALL), ::testing::IsEmpty());
+}
 
 TEST(CategoryRules, RecordsKeepTheirOrderAndIdentity) {
     ASSERT_EQ(ALL.size(), 96U);
@@ -213,29 +224,14 @@ TEST(CategoryRules, Identifiers) {
          {"BR-O-02 BG-4/BT-31"}},
         {"K allowance with a tax representative and a buyer VAT identifier",
          [] {
-             Invoice inv = sample_invoice();
+             Invoice inv = intra_community_allowance();
              inv.seller.vat_identifier.reset();
              inv.tax_representative = invoice::TaxRepresentative{.name = "Vertreter", .vat_identifier = "DE111111111"};
              inv.buyer.vat_identifier = "FR12345678901";
-             inv.allowances.push_back({.amount = amt("10.00"), .vat = {"K", pct("0")}});
-             inv.vat_breakdown.push_back(VatBreakdown{.taxable_amount = amt("-10.00"),
-                                                      .category = "K",
-                                                      .rate = pct("0"),
-                                                      .exemption_reason_code = "VATEX-EU-IC"});
              return inv;
          },
          {}},
-        {"K allowance without a buyer VAT identifier",
-         [] {
-             Invoice inv = sample_invoice();
-             inv.allowances.push_back({.amount = amt("10.00"), .vat = {"K", pct("0")}});
-             inv.vat_breakdown.push_back(VatBreakdown{.taxable_amount = amt("-10.00"),
-                                                      .category = "K",
-                                                      .rate = pct("0"),
-                                                      .exemption_reason_code = "VATEX-EU-IC"});
-             return inv;
-         },
-         {"BR-IC-03 BG-4/BT-31"}},
+        {"K allowance without a buyer VAT identifier", intra_community_allowance, {"BR-IC-03 BG-4/BT-31"}},
         {"G charge without the seller's VAT identifier",
          [] {
              Invoice inv = sample_invoice();
@@ -284,9 +280,31 @@ TEST(CategoryRules, RatesAndExemptionReasons) {
              return inv;
          },
          {"BR-E-10 BG-23[0]/BT-120"}},
-        changed("S group with a reason code", [](Invoice& i) { i.vat_breakdown[0].exemption_reason_code = "VATEX-EU-O"; },
+        changed("S group with a reason code",
+                [](Invoice& i) { i.vat_breakdown[0].exemption_reason_code = "VATEX-EU-O"; },
                 {"BR-S-10 BG-23[0]/BT-120"}),
     });
+}
+
+TEST(CategoryRules, ManyRatesEachFindTheirGroup) {
+    // one S line and one group per rate, 0.01 % to 39.99 %, in opposite orders:
+    // every group finds its own line among thousands without a rescan
+    Invoice inv = sample_invoice();
+    inv.lines.clear();
+    inv.vat_breakdown.clear();
+    for (std::uint32_t n = 1; n < 4000; ++n) {
+        invoice::InvoiceLine line = sample_invoice().lines[0];
+        line.net_amount = amt("1.00");
+        line.vat.rate = Percentage{*numeric::make_decimal(n, 2)};
+        inv.lines.push_back(line);
+        inv.vat_breakdown.push_back(VatBreakdown{.taxable_amount = amt("1.00"),
+                                                 .tax_amount = amt("0.10"),
+                                                 .category = "S",
+                                                 .rate = Percentage{*numeric::make_decimal(4000 - n, 2)}});
+    }
+    EXPECT_THAT(labels(inv, ALL), ::testing::IsEmpty());
+    inv.vat_breakdown[2000].taxable_amount = amt("3.00");
+    EXPECT_THAT(labels(inv, ALL), ElementsAreArray({"BR-S-08 BG-23[2000]/BT-116 (1.00, 3.00)"}));
 }
 
 TEST(CategoryRules, SplitPaymentAndNotSubject) {

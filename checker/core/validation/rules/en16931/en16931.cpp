@@ -186,7 +186,8 @@ void br_cl_23(const Invoice& inv, Findings& f) {
 
 void br_co_10(const Invoice& inv, Findings& f) {
     const numeric::Decimal sum = arith::exact_sum(inv.lines | std::views::transform(&invoice::InvoiceLine::net_amount));
-    if (sum != arith::to_decimal(inv.totals.line_total)) f.arithmetic(at(Group::BG_22, 106), sum, inv.totals.line_total);
+    if (sum != arith::to_decimal(inv.totals.line_total))
+        f.arithmetic(at(Group::BG_22, 106), sum, inv.totals.line_total);
 }
 void br_co_11(const Invoice& inv, Findings& f) {
     compare_list_total(inv.allowances, inv.totals.allowance_total, at(Group::BG_22, 107), f);

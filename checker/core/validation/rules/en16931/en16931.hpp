@@ -175,7 +175,8 @@ inline constexpr Rule BR_48{.id = "BR-48",
 
 // ---- code lists ----
 
-inline constexpr std::string_view vat_category_code_text = "Invoice tax categories MUST be coded using UNCL5305 code list.";
+inline constexpr std::string_view vat_category_code_text =
+    "Invoice tax categories MUST be coded using UNCL5305 code list.";
 
 inline constexpr Rule BR_CL_01{.id = "BR-CL-01",
                                .text = "The document type code MUST be coded by the invoice and credit note related "
@@ -222,9 +223,9 @@ inline constexpr Rule BR_CO_12{.id = "BR-CO-12",
                                .terms = term_list<108, 99>,
                                .check = en16931_checks::br_co_12};
 inline constexpr Rule BR_CO_13{.id = "BR-CO-13",
-                               .text = "Invoice total amount without VAT (BT-109) = Σ Invoice line net amount (BT-131) "
-                                       "- Sum of allowances on document level (BT-107) + Sum of charges on document "
-                                       "level (BT-108).",
+                               .text = "Invoice total amount without VAT (BT-109) = Σ Invoice line net amount "
+                                       "(BT-131) - Sum of allowances on document level (BT-107) + Sum of charges on "
+                                       "document level (BT-108).",
                                .terms = term_list<109, 106, 107, 108>,
                                .check = en16931_checks::br_co_13};
 inline constexpr Rule BR_CO_14{.id = "BR-CO-14",

@@ -101,7 +101,9 @@ TEST(En16931Rules, PresenceAndHeader) {
         {"one-day invoicing period",
          [](Invoice& i) { i.invoicing_period = invoice::Period{day("2024-01-31"), day("2024-01-31")}; },
          {}},
-        {"invoicing period with only an end", [](Invoice& i) { i.invoicing_period = invoice::Period{.end = day("2024-01-31")}; }, {}},
+        {"invoicing period with only an end",
+         [](Invoice& i) { i.invoicing_period = invoice::Period{.end = day("2024-01-31")}; },
+         {}},
         {"currency XXX: EN-CURRENCY-01, not BR-CL-04", [](Invoice& i) { i.currency = "XXX"; },
          {"EN-CURRENCY-01 BT-5"}},
         {"currency xxx: BR-CL-04, not EN-CURRENCY-01", [](Invoice& i) { i.currency = "xxx"; }, {"BR-CL-04 BT-5"}},
@@ -213,7 +215,9 @@ TEST(En16931Rules, DocumentSums) {
          },
          {"BR-CO-10 BG-22/BT-106 (100.00, 100.01)"}},
         {"an allowance of zero without its total",
-         [](Invoice& i) { i.allowances.push_back({.amount = amt("0.00"), .vat = {"S", numeric::Percentage{dec("19")}}}); },
+         [](Invoice& i) {
+             i.allowances.push_back({.amount = amt("0.00"), .vat = {"S", numeric::Percentage{dec("19")}}});
+         },
          {"BR-CO-11 BG-22/BT-107 (0.00, absent)"}},
         {"allowances against a wrong total",
          [](Invoice& i) {
@@ -288,8 +292,10 @@ TEST(En16931Rules, GroupTaxAmount) {
          [](Invoice& i) {
              i.vat_breakdown[0].taxable_amount = amt("100.01");
              i.vat_breakdown[0].rate = numeric::Percentage{dec("1.2345678901234567890123456789")};
-             i.vat_breakdown.push_back(invoice::VatBreakdown{
-                 .taxable_amount = amt("0.00"), .tax_amount = amt("1.00"), .category = "Z", .rate = numeric::Percentage{dec("0")}});
+             i.vat_breakdown.push_back(invoice::VatBreakdown{.taxable_amount = amt("0.00"),
+                                                             .tax_amount = amt("1.00"),
+                                                             .category = "Z",
+                                                             .rate = numeric::Percentage{dec("0")}});
              i.totals.vat_total = amt("20.00");
              i.totals.gross_total = amt("120.00");
              i.totals.due = amt("120.00");
