@@ -1,14 +1,14 @@
-// arguments in, exit status out; run() does the work
-#include <csignal>
+// arguments in, exit status out; belvarn_cli::main parses and run() does the work
+#include "cli/run.hpp"
+
 #include <cstdio>
 #include <new>
 
-int main(int, char**) {
-    std::signal(SIGPIPE, SIG_IGN);
+int main(int argc, char** argv) {
     try {
-        std::fputs("belvarn: no subcommands yet\n", stderr);
-        return 2;
+        return belvarn_cli::main(argc, argv);
     } catch (const std::bad_alloc&) {
+        // the one exception allowed this far: nothing sensible is left to do
         std::fputs("belvarn: out of memory\n", stderr);
         return 2;
     }

@@ -1,0 +1,90 @@
+#include "cli/run.hpp"
+
+#include "cli/generate.hpp"
+#include "cli/write_out.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace belvarn_cli {
+namespace {
+
+// The branches still to come answer with this until their subsystems are there.
+Outcome not_available(std::string_view subcommand) {
+    return std::unexpected(std::string(subcommand) + " is not available yet in this build");
+}
+
+Outcome run_validate(command::Validate) { return not_available("validate"); }
+Outcome run_convert(command::Convert) { return not_available("convert"); }
+Outcome run_extract(command::Extract) { return not_available("extract"); }
+Outcome run_embed(command::Embed) { return not_available("embed"); }
+Outcome run_diff(command::Diff) { return not_available("diff"); }
+Outcome run_inspect(command::Inspect) { return not_available("inspect"); }
+Outcome run_explain(command::Explain) { return not_available("explain"); }
+Outcome run_profiles(command::Profiles) { return not_available("profiles"); }
+Outcome run_categories(command::Categories) { return not_available("categories"); }
+Outcome run_rules(command::Rules) { return not_available("rules"); }
+
+Outcome run_generate(command::Generate c) {
+    // a fresh definition: the generators read the same table the parser used
+    const std::string text = generate(definition(), c.what);
+    if (auto error = write_out(std::nullopt, text)) return std::unexpected(std::move(*error));
+    return 0;
+}
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+}  // namespace
+
+Outcome run(Command command) {
+    return std::visit(
+        Overloaded{
+            [](command::Validate& c) { return run_validate(std::move(c)); },
+            [](command::Convert& c) { return run_convert(std::move(c)); },
+            [](command::Extract& c) { return run_extract(std::move(c)); },
+            [](command::Embed& c) { return run_embed(std::move(c)); },
+            [](command::Diff& c) { return run_diff(std::move(c)); },
+            [](command::Inspect& c) { return run_inspect(std::move(c)); },
+            [](command::Explain& c) { return run_explain(std::move(c)); },
+            [](command::Profiles& c) { return run_profiles(c); },
+            [](command::Categories& c) { return run_categories(std::move(c)); },
+            [](command::Rules& c) { return run_rules(std::move(c)); },
+            [](command::Generate& c) { return run_generate(c); },
+        },
+        command);
+}
+
+std::size_t help_width() {
+    winsize size{};
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+            return std::min<std::size_t>(size.ws_col, max_help_width);
+        }
+    }
+    return max_help_width;
+}
+
+int main(int argc, const char* const* argv) {
+    // a closed pipe must fail the write, not end the process: the verdict still counts
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    auto parsed = parse(args, help_width());
+    if (auto* stop = std::get_if<Stop>(&parsed)) {
+        std::fwrite(stop->text.data(), 1, stop->text.size(), stop->to_stderr ? stderr : stdout);
+        std::fflush(stdout);
+        return stop->status;
+    }
+    const Outcome outcome = run(std::move(std::get<Cli>(parsed).command));
+    if (outcome) return *outcome;
+    const std::string line = "belvarn: " + outcome.error() + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return 2;
+}
+
+}  // namespace belvarn_cli

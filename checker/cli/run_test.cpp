@@ -1,0 +1,146 @@
+#include "cli/run.hpp"
+
+#include "cli/generate.hpp"
+#include "cli/write_out.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace belvarn_cli {
+namespace {
+
+Command parsed(std::vector<std::string> args) { return std::get<Cli>(parse(args)).command; }
+
+// Runs with one of the standard streams sent to a file, and gives what was written there.
+std::string captured(int fd, const std::function<void()>& body) {
+    const auto file = std::filesystem::temp_directory_path() / ("belvarn_run_test." + std::to_string(::getpid()) + "." + std::to_string(fd));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved = ::dup(fd);
+    FILE* out = std::fopen(file.c_str(), "w");
+    ::dup2(::fileno(out), fd);
+    body();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(saved, fd);
+    ::close(saved);
+    std::fclose(out);
+    std::ifstream in(file);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    return text;
+}
+std::string captured_stdout(const std::function<void()>& body) { return captured(STDOUT_FILENO, body); }
+
+TEST(Main, StatusesAndStreamsOfTheProgram) {
+    struct Case {
+        std::vector<const char*> argv;
+        int status;
+        std::string_view out;
+        std::string_view err_starts_with;
+    };
+    const Case cases[] = {
+        // the name in the version line is the command's, not the file's
+        {{"/usr/local/bin/belvarn-test", "--version"}, 0, "belvarn 0.10.1\n", ""},
+        {{"belvarn"}, 2, "", "Validate, convert, compare and inspect European e-invoices (EN 16931)\n\nUsage"},
+        {{"belvarn", "validate", "--format", "SVRL", "a.xml"}, 2, "", "belvarn: \"SVRL\" is not a valid value"},
+        {{"belvarn", "validate", "a.xml"}, 2, "", "belvarn: validate is not available yet in this build\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        int status = -1;
+        std::string out;
+        const std::string err = captured(STDERR_FILENO, [&] {
+            out = captured_stdout([&] { status = belvarn_cli::main(static_cast<int>(c.argv.size()), c.argv.data()); });
+        });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, c.out);
+        if (c.err_starts_with.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.starts_with(c.err_starts_with)) << err;
+        }
+    }
+}
+
+TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {{"validate", "a.xml"}, "validate is not available yet in this build"},
+        {{"convert", "--to", "cii", "a.xml"}, "convert is not available yet in this build"},
+        {{"extract", "a.pdf"}, "extract is not available yet in this build"},
+        {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
+        {{"diff", "a.xml", "b.xml"}, "diff is not available yet in this build"},
+        {{"inspect", "a.xml"}, "inspect is not available yet in this build"},
+        {{"explain", "BR-01"}, "explain is not available yet in this build"},
+        {{"profiles"}, "profiles is not available yet in this build"},
+        {{"categories", "S"}, "categories is not available yet in this build"},
+        {{"rules"}, "rules is not available yet in this build"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Outcome got = run(parsed(c.args));
+        ASSERT_FALSE(got.has_value());
+        EXPECT_EQ(got.error(), c.message);
+    }
+}
+
+TEST(Run, GenerateWritesTheTextToStandardOutput) {
+    for (const EnumValue& v : GENERATE_VALUES) {
+        SCOPED_TRACE(v.word);
+        Outcome got;
+        const std::string out = captured_stdout([&] { got = run(parsed({"generate", std::string(v.word)})); });
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, 0);
+        EXPECT_EQ(out, generate(definition(), *from_word<Generate>(v.word)));
+    }
+}
+
+TEST(WriteOut, WritesFilesWholeOrNamesTheFailure) {
+    const auto dir = std::filesystem::temp_directory_path() / ("belvarn_write_out_test." + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "out.xml";
+    {
+        std::ofstream(file) << "an older and longer content";
+    }
+    EXPECT_EQ(write_out(file, "new"), std::nullopt);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "new");
+
+    const auto missing = dir / "no" / "such" / "out.xml";
+    EXPECT_EQ(write_out(missing, "x"), missing.string() + ": No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(write_out(dir, "x"), dir.string() + ": Is a directory");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WriteOut, ABrokenPipeOnStandardOutputIsNoFailure) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);  // the reader went away
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[1]);
+    // main ignores SIGPIPE; the test does the same for this write
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const auto got = write_out(std::nullopt, "lost");
+    std::signal(SIGPIPE, previous);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_EQ(got, std::nullopt);
+}
+
+}  // namespace
+}  // namespace belvarn_cli
