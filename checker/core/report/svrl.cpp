@@ -2,7 +2,9 @@
 
 #include "core/text/text.hpp"
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace belvarn::svrl {
 
@@ -27,8 +29,10 @@ void for_each_xml_char(std::string_view text, F&& append) {
     });
 }
 
-void start_tag(std::string& out, std::string_view name, std::initializer_list<std::pair<std::string_view, std::string_view>> attributes,
-               bool empty = false) {
+using Attributes = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+// Attributes in the order given, values escaped.
+void start_tag(std::string& out, std::string_view name, Attributes attributes, bool empty = false) {
     out.push_back('<');
     out.append(name);
     for (const auto& [attribute, value] : attributes) {
