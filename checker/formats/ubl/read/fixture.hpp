@@ -1,0 +1,56 @@
+#pragma once
+// Small UBL documents for the reader's tests: a body inside an Invoice or CreditNote
+// root with the usual namespaces, read whole.
+
+#include "formats/ubl/read/read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvarn_formats::ubl::read::fixture {
+
+inline std::string document(std::string_view body, std::string_view root = "Invoice") {
+    std::string s = "<";
+    s += root;
+    s += R"( xmlns="urn:oasis:names:specification:ubl:schema:xsd:)";
+    s += root;
+    s += R"(-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2")"
+         R"( xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">)";
+    s += body;
+    s += "</";
+    s += root;
+    s += ">";
+    return s;
+}
+
+struct Result {
+    belvarn::invoice::Invoice invoice;
+    std::vector<Entry> entries;
+};
+
+inline Result read_document(std::string_view source) {
+    auto doc = xml::parse(source);
+    if (!doc) {
+        ADD_FAILURE() << to_string(doc.error());
+        return {};
+    }
+    Reader reader;
+    auto invoice = reader.read(xml::document_element(*doc));
+    return Result{std::move(invoice), std::move(reader).finish()};
+}
+
+inline Result read_ubl(std::string_view body, std::string_view root = "Invoice") {
+    return read_document(document(body, root));
+}
+
+// The text forms show every field of an entry and print readably when they differ.
+inline std::vector<std::string> texts(const std::vector<Entry>& entries) {
+    std::vector<std::string> out;
+    for (const Entry& e : entries) out.push_back(to_string(e));
+    return out;
+}
+
+}  // namespace belvarn_formats::ubl::read::fixture
