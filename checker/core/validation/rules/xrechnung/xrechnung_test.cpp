@@ -53,150 +53,69 @@ TEST(XRechnungRules, RecordsAsCatalogued) {
     constexpr Basis artefact = Basis::artefact;
     constexpr Basis own = Basis::own;
     const testing::Record records[] = {
-        {&BR_DE_2,
-         "BR-DE-2",
-         {41, 42, 43},
-         fatal,
-         artefact,
+        {&BR_DE_2, "BR-DE-2", {41, 42, 43}, fatal, artefact,
          "Die Gruppe \"SELLER CONTACT\" (BG-6) muss übermittelt werden."},
-        {&BR_DE_10,
-         "BR-DE-10",
-         {77},
-         fatal,
-         artefact,
-         "Das Element \"Deliver to city\" (BT-77) muss übermittelt werden, wenn die Gruppe \"DELIVER TO ADDRESS\" "
-         "(BG-15) übermittelt wird."},
-        {&BR_DE_11,
-         "BR-DE-11",
-         {78},
-         fatal,
-         artefact,
-         "Das Element \"Deliver to post code\" (BT-78) muss übermittelt werden, wenn die Gruppe \"DELIVER TO ADDRESS\" "
-         "(BG-15) übermittelt wird."},
-        {&BR_DE_18,
-         "BR-DE-18",
-         {20},
-         fatal,
-         artefact,
+        {&BR_DE_10, "BR-DE-10", {77}, fatal, artefact,
+         "Das Element \"Deliver to city\" (BT-77) muss übermittelt werden, wenn die Gruppe \"DELIVER TO "
+         "ADDRESS\" (BG-15) übermittelt wird."},
+        {&BR_DE_11, "BR-DE-11", {78}, fatal, artefact,
+         "Das Element \"Deliver to post code\" (BT-78) muss übermittelt werden, wenn die Gruppe \"DELIVER TO "
+         "ADDRESS\" (BG-15) übermittelt wird."},
+        {&BR_DE_18, "BR-DE-18", {20}, fatal, artefact,
          "Skonto-Zeilen in BT-20 müssen der Form #SKONTO#TAGE=n#PROZENT=n.nn[#BASISBETRAG=n.nn]# entsprechen."},
-        {&BR_DE_22,
-         "BR-DE-22",
-         {125},
-         fatal,
-         artefact,
+        {&BR_DE_22, "BR-DE-22", {125}, fatal, artefact,
          "Das \"filename\"-Attribut aller \"EmbeddedDocumentBinaryObject\"-Elemente muss eindeutig sein."},
-        {&BR_TMP_2,
-         "BR-TMP-2",
-         {124},
-         fatal,
-         artefact,
+        {&BR_TMP_2, "BR-TMP-2", {124}, fatal, artefact,
          "BT-124 \"External document location\" muss eine absolute URL mit gültigem Schema enthalten."},
-        {&BR_DE_TMP_32,
-         "BR-DE-TMP-32",
-         {72, 73, 134},
-         information,
-         artefact,
-         "Eine Rechnung sollte zur Angabe des Liefer-/Leistungsdatums entweder BT-72, BG-14 oder BG-26 (in allen "
-         "Rechnungspositionen) enthalten."},
-        {&BR_DE_16,
-         "BR-DE-16",
-         {31, 32},
-         fatal,
-         artefact,
-         "Wenn in einer Rechnung die Steuercodes S, Z, E, AE, K, G, L oder M verwendet werden, muss mindestens eines "
-         "der Elemente \"Seller VAT identifier\" (BT-31), \"Seller tax registration identifier\" (BT-32) oder \"Seller "
-         "tax representative VAT identifier\" (BT-63) übermittelt werden."},
-        {&BR_DE_19,
-         "BR-DE-19",
-         {84},
-         warning,
-         artefact,
-         "\"Payment account identifier\" (BT-84) soll eine korrekte IBAN enthalten, wenn in \"Payment means type "
-         "code\" (BT-81) der Code 58 (SEPA credit transfer) angegeben ist."},
-        {&BR_DE_20,
-         "BR-DE-20",
-         {91},
-         warning,
-         artefact,
-         "\"Debited account identifier\" (BT-91) soll eine korrekte IBAN enthalten, wenn in \"Payment means type "
-         "code\" (BT-81) der Code 59 (SEPA direct debit) angegeben ist."},
-        {&BR_DE_23_A,
-         "BR-DE-23-a",
-         {81},
-         fatal,
-         artefact,
-         "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Überweisungen enthält (30, 58), muss BG-17 "
-         "\"CREDIT TRANSFER\" übermittelt werden."},
-        {&BR_DE_23_B,
-         "BR-DE-23-b",
-         {},
-         fatal,
-         artefact,
-         "Wenn BT-81 einen Schlüssel für Überweisungen enthält (30, 58), dürfen BG-18 und BG-19 nicht übermittelt "
-         "werden."},
-        {&BR_DE_24_A,
-         "BR-DE-24-a",
-         {81},
-         fatal,
-         artefact,
-         "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Kartenzahlungen enthält (48, 54, 55), muss genau "
-         "BG-18 \"PAYMENT CARD INFORMATION\" übermittelt werden."},
-        {&BR_DE_24_B,
-         "BR-DE-24-b",
-         {},
-         fatal,
-         artefact,
+        {&BR_DE_TMP_32, "BR-DE-TMP-32", {72, 73, 134}, information, artefact,
+         "Eine Rechnung sollte zur Angabe des Liefer-/Leistungsdatums entweder BT-72, BG-14 oder BG-26 (in "
+         "allen Rechnungspositionen) enthalten."},
+        {&BR_DE_16, "BR-DE-16", {31, 32}, fatal, artefact,
+         "Wenn in einer Rechnung die Steuercodes S, Z, E, AE, K, G, L oder M verwendet werden, muss "
+         "mindestens eines der Elemente \"Seller VAT identifier\" (BT-31), \"Seller tax registration "
+         "identifier\" (BT-32) oder \"Seller tax representative VAT identifier\" (BT-63) übermittelt werden."},
+        {&BR_DE_19, "BR-DE-19", {84}, warning, artefact,
+         "\"Payment account identifier\" (BT-84) soll eine korrekte IBAN enthalten, wenn in \"Payment means "
+         "type code\" (BT-81) der Code 58 (SEPA credit transfer) angegeben ist."},
+        {&BR_DE_20, "BR-DE-20", {91}, warning, artefact,
+         "\"Debited account identifier\" (BT-91) soll eine korrekte IBAN enthalten, wenn in \"Payment means "
+         "type code\" (BT-81) der Code 59 (SEPA direct debit) angegeben ist."},
+        {&BR_DE_23_A, "BR-DE-23-a", {81}, fatal, artefact,
+         "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Überweisungen enthält (30, 58), muss "
+         "BG-17 \"CREDIT TRANSFER\" übermittelt werden."},
+        {&BR_DE_23_B, "BR-DE-23-b", {}, fatal, artefact,
+         "Wenn BT-81 einen Schlüssel für Überweisungen enthält (30, 58), dürfen BG-18 und BG-19 nicht "
+         "übermittelt werden."},
+        {&BR_DE_24_A, "BR-DE-24-a", {81}, fatal, artefact,
+         "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Kartenzahlungen enthält (48, 54, 55), "
+         "muss genau BG-18 \"PAYMENT CARD INFORMATION\" übermittelt werden."},
+        {&BR_DE_24_B, "BR-DE-24-b", {}, fatal, artefact,
          "Wenn BT-81 einen Schlüssel für Kartenzahlungen enthält (48, 54, 55), dürfen BG-17 und BG-19 nicht "
          "übermittelt werden."},
-        {&BR_DE_25_A,
-         "BR-DE-25-a",
-         {81},
-         fatal,
-         artefact,
-         "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Lastschriften enthält (59), muss genau BG-19 "
-         "\"DIRECT DEBIT\" übermittelt werden."},
-        {&BR_DE_25_B,
-         "BR-DE-25-b",
-         {},
-         fatal,
-         artefact,
-         "Wenn BT-81 einen Schlüssel für Lastschriften enthält (59), dürfen BG-17 und BG-18 nicht übermittelt werden."},
-        {&BR_DE_26,
-         "BR-DE-26",
-         {3, 25},
-         warning,
-         artefact,
-         "Wenn im Element \"Invoice type code\" (BT-3) der Code 384 (Corrected invoice) übergeben wird, soll PRECEDING "
-         "INVOICE REFERENCE (BG-3) mindestens einmal übermittelt werden."},
-        {&BR_DE_27, "BR-DE-27", {42}, warning, artefact, "In BT-42 sollen mindestens drei Ziffern enthalten sein."},
-        {&BR_DE_28,
-         "BR-DE-28",
-         {43},
-         warning,
-         artefact,
-         "In BT-43 soll genau ein @-Zeichen enthalten sein, welches nicht von einem Leerzeichen oder einem Punkt, aber "
-         "von mindestens zwei Zeichen auf beiden Seiten flankiert wird. Ein Punkt sollte nicht am Anfang oder am Ende "
-         "stehen."},
-        {&BR_DE_30,
-         "BR-DE-30",
-         {90},
-         fatal,
-         artefact,
-         "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Bank assigned creditor identifier\" (BT-90) "
-         "übermittelt werden."},
-        {&BR_DE_31,
-         "BR-DE-31",
-         {91},
-         fatal,
-         artefact,
-         "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Debited account identifier\" (BT-91) übermittelt "
+        {&BR_DE_25_A, "BR-DE-25-a", {81}, fatal, artefact,
+         "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Lastschriften enthält (59), muss genau "
+         "BG-19 \"DIRECT DEBIT\" übermittelt werden."},
+        {&BR_DE_25_B, "BR-DE-25-b", {}, fatal, artefact,
+         "Wenn BT-81 einen Schlüssel für Lastschriften enthält (59), dürfen BG-17 und BG-18 nicht übermittelt "
          "werden."},
-        {&EN_SEPA_01,
-         "EN-SEPA-01",
-         {90},
-         warning,
-         own,
-         "\"Bank assigned creditor identifier\" (BT-90) should be a valid SEPA Creditor Identifier (EPC AT-02)."},
+        {&BR_DE_26, "BR-DE-26", {3, 25}, warning, artefact,
+         "Wenn im Element \"Invoice type code\" (BT-3) der Code 384 (Corrected invoice) übergeben wird, soll "
+         "PRECEDING INVOICE REFERENCE (BG-3) mindestens einmal übermittelt werden."},
+        {&BR_DE_27, "BR-DE-27", {42}, warning, artefact,
+         "In BT-42 sollen mindestens drei Ziffern enthalten sein."},
+        {&BR_DE_28, "BR-DE-28", {43}, warning, artefact,
+         "In BT-43 soll genau ein @-Zeichen enthalten sein, welches nicht von einem Leerzeichen oder einem "
+         "Punkt, aber von mindestens zwei Zeichen auf beiden Seiten flankiert wird. Ein Punkt sollte nicht am "
+         "Anfang oder am Ende stehen."},
+        {&BR_DE_30, "BR-DE-30", {90}, fatal, artefact,
+         "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Bank assigned creditor identifier\" "
+         "(BT-90) übermittelt werden."},
+        {&BR_DE_31, "BR-DE-31", {91}, fatal, artefact,
+         "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Debited account identifier\" (BT-91) "
+         "übermittelt werden."},
+        {&EN_SEPA_01, "EN-SEPA-01", {90}, warning, own,
+         "\"Bank assigned creditor identifier\" (BT-90) should be a valid SEPA Creditor Identifier (EPC "
+         "AT-02)."},
     };
     testing::expect_records(records, RULES);
 }
@@ -324,7 +243,8 @@ TEST(XRechnungRules, SellerContact) {
         {"Arabic-Indic digits do not count",
          [](Invoice& i) { i.seller.contact.phone = "١٢٣٤5"; },
          {"BR-DE-27 BG-4/BT-42 warning"}},
-        {"implausible e-mail", [](Invoice& i) { i.seller.contact.email = "erika@.example"; }, {"BR-DE-28 BG-4/BT-43 warning"}},
+        {"implausible e-mail", [](Invoice& i) { i.seller.contact.email = "erika@.example"; },
+         {"BR-DE-28 BG-4/BT-43 warning"}},
         {"phone and e-mail both poor",
          [](Invoice& i) {
              i.seller.contact.phone = "0";

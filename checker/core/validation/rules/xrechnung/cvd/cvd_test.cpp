@@ -44,60 +44,28 @@ TEST(CvdRules, RecordsAsCatalogued) {
     using enum Severity;
     constexpr Basis artefact = Basis::artefact;
     const testing::Record records[] = {
-        {&BR_DE_CVD_01,
-         "BR-DE-CVD-01",
-         {12},
-         fatal,
-         artefact,
+        {&BR_DE_CVD_01, "BR-DE-CVD-01", {12}, fatal, artefact,
          "Das Element \"Contract reference\" (BT-12) muss übermittelt werden."},
-        {&BR_DE_CVD_02,
-         "BR-DE-CVD-02",
-         {17},
-         fatal,
-         artefact,
+        {&BR_DE_CVD_02, "BR-DE-CVD-02", {17}, fatal, artefact,
          "Das Element \"Tender or lot reference\" (BT-17) muss übermittelt werden."},
-        {&BR_DE_CVD_03,
-         "BR-DE-CVD-03",
-         {158, 160},
-         fatal,
-         artefact,
-         "In einer Rechnung muss mindestens eine INVOICE LINE (BG-25) enthalten sein, in der der Scheme identifier von "
-         "BT-158 'CVD' ist und BT-160 den Wert 'cva' hat."},
-        {&BR_DE_CVD_04,
-         "BR-DE-CVD-04",
-         {158},
-         fatal,
-         artefact,
-         "Ein \"Item classification identifier\" (BT-158) mit dem Scheme identifier 'CVD' muss einen Wert aus der "
-         "Liste der Fahrzeugklassen enthalten."},
-        {&BR_DE_CVD_05,
-         "BR-DE-CVD-05",
-         {161},
-         fatal,
-         artefact,
+        {&BR_DE_CVD_03, "BR-DE-CVD-03", {158, 160}, fatal, artefact,
+         "In einer Rechnung muss mindestens eine INVOICE LINE (BG-25) enthalten sein, in der der Scheme "
+         "identifier von BT-158 'CVD' ist und BT-160 den Wert 'cva' hat."},
+        {&BR_DE_CVD_04, "BR-DE-CVD-04", {158}, fatal, artefact,
+         "Ein \"Item classification identifier\" (BT-158) mit dem Scheme identifier 'CVD' muss einen Wert aus "
+         "der Liste der Fahrzeugklassen enthalten."},
+        {&BR_DE_CVD_05, "BR-DE-CVD-05", {161}, fatal, artefact,
          "Wenn \"Item attribute name\" (BT-160) den Wert 'cva' hat, muss BT-161 einen der Werte 'clean', "
          "'zero-emission' oder 'other' enthalten."},
-        {&BR_TMP_CVD_01,
-         "BR-TMP-CVD-01",
-         {158},
-         fatal,
-         artefact,
-         "Das Bildungsschema für \"Item classification identifier\" (BT-158) ist aus der Codeliste UNTDID 7143, "
-         "erweitert um 'CVD'."},
-        {&BR_DE_CVD_06_A,
-         "BR-DE-CVD-06-a",
-         {158, 160},
-         fatal,
-         artefact,
-         "Wenn der Scheme identifier von BT-158 den Wert 'CVD' hat, muss genau ein BT-160 mit dem Wert 'cva' in "
-         "derselben Rechnungsposition angegeben sein."},
-        {&BR_DE_CVD_06_B,
-         "BR-DE-CVD-06-b",
-         {158, 160},
-         fatal,
-         artefact,
-         "Wenn BT-160 mit dem Wert 'cva' angegeben ist, muss in derselben Rechnungsposition genau ein BT-158 mit dem "
-         "Scheme identifier 'CVD' angegeben sein."},
+        {&BR_TMP_CVD_01, "BR-TMP-CVD-01", {158}, fatal, artefact,
+         "Das Bildungsschema für \"Item classification identifier\" (BT-158) ist aus der Codeliste UNTDID "
+         "7143, erweitert um 'CVD'."},
+        {&BR_DE_CVD_06_A, "BR-DE-CVD-06-a", {158, 160}, fatal, artefact,
+         "Wenn der Scheme identifier von BT-158 den Wert 'CVD' hat, muss genau ein BT-160 mit dem Wert 'cva' "
+         "in derselben Rechnungsposition angegeben sein."},
+        {&BR_DE_CVD_06_B, "BR-DE-CVD-06-b", {158, 160}, fatal, artefact,
+         "Wenn BT-160 mit dem Wert 'cva' angegeben ist, muss in derselben Rechnungsposition genau ein BT-158 "
+         "mit dem Scheme identifier 'CVD' angegeben sein."},
     };
     testing::expect_records(records, RULES);
 }

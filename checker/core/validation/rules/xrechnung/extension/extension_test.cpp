@@ -57,96 +57,46 @@ TEST(ExtensionRules, RecordsAsCatalogued) {
     using enum Severity;
     constexpr Basis artefact = Basis::artefact;
     const testing::Record records[] = {
-        {&BR_DEX_01,
-         "BR-DEX-01",
-         {125},
-         fatal,
-         artefact,
+        {&BR_DEX_01, "BR-DEX-01", {125}, fatal, artefact,
          "Das Element \"Attached Document\" (BT-125) benutzt einen nicht zulässigen MIME-Code. Im Falle einer "
          "Extension ist zusätzlich 'application/xml' zulässig."},
-        {&BR_DEX_02,
-         "BR-DEX-02",
-         {131},
-         warning,
-         artefact,
-         "Der Wert von \"Invoice line net amount\" (BT-131) einer INVOICE LINE (BG-25) oder einer SUB INVOICE LINE "
-         "(BG-DEX-01) soll der Summe der Beträge ihrer Sub Invoice Lines entsprechen."},
-        {&BR_DEX_03,
-         "BR-DEX-03",
-         {151},
-         fatal,
-         artefact,
-         "Eine Sub Invoice Line (BG-DEX-01) muss genau eine SUB INVOICE LINE VAT INFORMATION (BG-DEX-06) enthalten."},
-        {&BR_DEX_04,
-         "BR-DEX-04",
-         {29, 46, 60},
-         fatal,
-         artefact,
-         "Any scheme identifier in cac:PartyIdentification MUST be coded using one of the ISO 6523 ICD list, extended "
-         "by the DiGA codes."},
-        {&BR_DEX_05,
-         "BR-DEX-05",
-         {30, 47, 61},
-         fatal,
-         artefact,
-         "Any scheme identifier in cac:PartyLegalEntity MUST be coded using one of the ISO 6523 ICD list, extended by "
+        {&BR_DEX_02, "BR-DEX-02", {131}, warning, artefact,
+         "Der Wert von \"Invoice line net amount\" (BT-131) einer INVOICE LINE (BG-25) oder einer SUB INVOICE "
+         "LINE (BG-DEX-01) soll der Summe der Beträge ihrer Sub Invoice Lines entsprechen."},
+        {&BR_DEX_03, "BR-DEX-03", {151}, fatal, artefact,
+         "Eine Sub Invoice Line (BG-DEX-01) muss genau eine SUB INVOICE LINE VAT INFORMATION (BG-DEX-06) "
+         "enthalten."},
+        {&BR_DEX_04, "BR-DEX-04", {29, 46, 60}, fatal, artefact,
+         "Any scheme identifier in cac:PartyIdentification MUST be coded using one of the ISO 6523 ICD list, "
+         "extended by the DiGA codes."},
+        {&BR_DEX_05, "BR-DEX-05", {30, 47, 61}, fatal, artefact,
+         "Any scheme identifier in cac:PartyLegalEntity MUST be coded using one of the ISO 6523 ICD list, "
+         "extended by the DiGA codes."},
+        {&BR_DEX_06, "BR-DEX-06", {157}, fatal, artefact,
+         "Any scheme identifier in cac:StandardItemIdentification MUST be coded using one of the ISO 6523 ICD "
+         "list, extended by the DiGA codes."},
+        {&BR_DEX_07, "BR-DEX-07", {34, 49}, fatal, artefact,
+         "Any scheme identifier for an Endpoint Identifier MUST belong to the CEF EAS code list, extended by "
          "the DiGA codes."},
-        {&BR_DEX_06,
-         "BR-DEX-06",
-         {157},
-         fatal,
-         artefact,
-         "Any scheme identifier in cac:StandardItemIdentification MUST be coded using one of the ISO 6523 ICD list, "
-         "extended by the DiGA codes."},
-        {&BR_DEX_07,
-         "BR-DEX-07",
-         {34, 49},
-         fatal,
-         artefact,
-         "Any scheme identifier for an Endpoint Identifier MUST belong to the CEF EAS code list, extended by the DiGA "
-         "codes."},
-        {&BR_DEX_08,
-         "BR-DEX-08",
-         {71},
-         fatal,
-         artefact,
-         "Any scheme identifier for a Delivery location identifier MUST be coded using one of the ISO 6523 ICD list, "
-         "extended by the DiGA codes."},
-        {&BR_DEX_09,
-         "BR-DEX-09",
-         {115, 112, 113, 114},
-         fatal,
-         artefact,
-         "Amount due for payment (BT-115) = Invoice total amount with VAT (BT-112) - Paid amount (BT-113) + Rounding "
-         "amount (BT-114) + Σ Third party payment amount (BT-DEX-002)."},
-        {&BR_DEX_10,
-         "BR-DEX-10",
-         {},
-         fatal,
-         artefact,
-         "Das Element \"Third party payment type\" (BT-DEX-001) muss übermittelt werden, wenn die Gruppe THIRD PARTY "
-         "PAYMENT (BG-DEX-09) übermittelt wird."},
-        {&BR_DEX_11,
-         "BR-DEX-11",
-         {},
-         fatal,
-         artefact,
-         "Das Element \"Third party payment amount\" (BT-DEX-002) muss übermittelt werden, wenn die Gruppe THIRD PARTY "
-         "PAYMENT (BG-DEX-09) übermittelt wird."},
-        {&BR_DEX_12,
-         "BR-DEX-12",
-         {},
-         fatal,
-         artefact,
-         "Das Element \"Third party payment description\" (BT-DEX-003) muss übermittelt werden, wenn die Gruppe THIRD "
-         "PARTY PAYMENT (BG-DEX-09) übermittelt wird."},
-        {&BR_DEX_13,
-         "BR-DEX-13",
-         {},
-         fatal,
-         artefact,
+        {&BR_DEX_08, "BR-DEX-08", {71}, fatal, artefact,
+         "Any scheme identifier for a Delivery location identifier MUST be coded using one of the ISO 6523 "
+         "ICD list, extended by the DiGA codes."},
+        {&BR_DEX_09, "BR-DEX-09", {115, 112, 113, 114}, fatal, artefact,
+         "Amount due for payment (BT-115) = Invoice total amount with VAT (BT-112) - Paid amount (BT-113) + "
+         "Rounding amount (BT-114) + Σ Third party payment amount (BT-DEX-002)."},
+        {&BR_DEX_10, "BR-DEX-10", {}, fatal, artefact,
+         "Das Element \"Third party payment type\" (BT-DEX-001) muss übermittelt werden, wenn die Gruppe "
+         "THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird."},
+        {&BR_DEX_11, "BR-DEX-11", {}, fatal, artefact,
+         "Das Element \"Third party payment amount\" (BT-DEX-002) muss übermittelt werden, wenn die Gruppe "
+         "THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird."},
+        {&BR_DEX_12, "BR-DEX-12", {}, fatal, artefact,
+         "Das Element \"Third party payment description\" (BT-DEX-003) muss übermittelt werden, wenn die "
+         "Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird."},
+        {&BR_DEX_13, "BR-DEX-13", {}, fatal, artefact,
          "Die maximale Anzahl zulässiger Nachkommastellen für BT-DEX-002 ist 2."},
-        {&BR_DEX_14, "BR-DEX-14", {}, fatal, artefact, "Die Währungsangabe von BT-DEX-002 muss BT-5 entsprechen."},
+        {&BR_DEX_14, "BR-DEX-14", {}, fatal, artefact,
+         "Die Währungsangabe von BT-DEX-002 muss BT-5 entsprechen."},
     };
     testing::expect_records(records, RULES);
 }
