@@ -3,6 +3,7 @@
 #include "core/iban/iban.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/text/text.hpp"
+#include "core/validation/rules/xrechnung/paths.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,14 +16,10 @@
 namespace belvarn::validation::rules::xrechnung {
 namespace {
 
-using bt::BtId;
 using bt::Group;
 using bt::Path;
+using namespace paths;
 using invoice::Invoice;
-
-constexpr Path term(std::uint16_t t) { return Path{.group = std::nullopt, .index = std::nullopt, .term = BtId{t}}; }
-constexpr Path in_group(Group g, std::uint16_t t) { return Path{.group = g, .index = std::nullopt, .term = BtId{t}}; }
-constexpr Path at(Group g, std::size_t i, std::uint16_t t) { return Path{.group = g, .index = i, .term = BtId{t}}; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -88,7 +85,7 @@ const invoice::DirectDebit* direct_debit(const Invoice& inv) {
 void br_de_2(const Invoice& inv, Findings& f) {
     const auto& c = inv.seller.contact;
     if (!c.name && !c.phone && !c.email)
-        f.push(Path{.group = Group::BG_4, .index = std::nullopt, .term = std::nullopt});
+        f.push(group(Group::BG_4));
 }
 
 template <auto Field, std::uint16_t Term>
@@ -243,181 +240,96 @@ bool plausible_email(std::string_view text) {
 
 // ---- the records ----
 
-constexpr Rule BR_DE_2{.id = "BR-DE-2",
-                       .text = "Die Gruppe \"SELLER CONTACT\" (BG-6) muss übermittelt werden.",
-                       .terms = term_list<41, 42, 43>,
-                       .check = br_de_2,
-                       .basis = artefact,
-                       .severity = fatal};
+constexpr Rule BR_DE_2{.id = "BR-DE-2", .text = "Die Gruppe \"SELLER CONTACT\" (BG-6) muss übermittelt werden.",
+                       .terms = term_list<41, 42, 43>, .check = br_de_2, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_10{.id = "BR-DE-10",
-                        .text =
-                            "Das Element \"Deliver to city\" (BT-77) muss übermittelt werden, wenn die Gruppe "
-                            "\"DELIVER TO ADDRESS\" (BG-15) übermittelt wird.",
-                        .terms = term_list<77>,
-                        .check = deliver_to<&invoice::PostalAddress::city, 77>,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Das Element \"Deliver to city\" (BT-77) muss übermittelt werden, wenn die Gruppe "
+                                "\"DELIVER TO ADDRESS\" (BG-15) übermittelt wird.",
+                        .terms = term_list<77>, .check = deliver_to<&invoice::PostalAddress::city, 77>,
+                        .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_11{.id = "BR-DE-11",
-                        .text =
-                            "Das Element \"Deliver to post code\" (BT-78) muss übermittelt werden, wenn die Gruppe "
-                            "\"DELIVER TO ADDRESS\" (BG-15) übermittelt wird.",
-                        .terms = term_list<78>,
-                        .check = deliver_to<&invoice::PostalAddress::post_code, 78>,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Das Element \"Deliver to post code\" (BT-78) muss übermittelt werden, wenn die "
+                                "Gruppe \"DELIVER TO ADDRESS\" (BG-15) übermittelt wird.",
+                        .terms = term_list<78>, .check = deliver_to<&invoice::PostalAddress::post_code, 78>,
+                        .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_18{.id = "BR-DE-18",
-                        .text =
-                            "Skonto-Zeilen in BT-20 müssen der Form #SKONTO#TAGE=n#PROZENT=n.nn[#BASISBETRAG=n.nn]# "
-                            "entsprechen.",
-                        .terms = term_list<20>,
-                        .check = br_de_18,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Skonto-Zeilen in BT-20 müssen der Form "
+                                "#SKONTO#TAGE=n#PROZENT=n.nn[#BASISBETRAG=n.nn]# entsprechen.",
+                        .terms = term_list<20>, .check = br_de_18, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_22{.id = "BR-DE-22",
-                        .text =
-                            "Das \"filename\"-Attribut aller \"EmbeddedDocumentBinaryObject\"-Elemente muss "
-                            "eindeutig sein.",
-                        .terms = term_list<125>,
-                        .check = br_de_22,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Das \"filename\"-Attribut aller \"EmbeddedDocumentBinaryObject\"-Elemente muss "
+                                "eindeutig sein.",
+                        .terms = term_list<125>, .check = br_de_22, .basis = artefact, .severity = fatal};
 constexpr Rule BR_TMP_2{.id = "BR-TMP-2",
-                        .text =
-                            "BT-124 \"External document location\" muss eine absolute URL mit gültigem Schema "
-                            "enthalten.",
-                        .terms = term_list<124>,
-                        .check = br_tmp_2,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "BT-124 \"External document location\" muss eine absolute URL mit gültigem Schema "
+                                "enthalten.",
+                        .terms = term_list<124>, .check = br_tmp_2, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_TMP_32{.id = "BR-DE-TMP-32",
-                            .text =
-                                "Eine Rechnung sollte zur Angabe des Liefer-/Leistungsdatums entweder BT-72, BG-14 "
-                                "oder BG-26 (in allen Rechnungspositionen) enthalten.",
-                            .terms = term_list<72, 73, 134>,
-                            .check = br_de_tmp_32,
-                            .basis = artefact,
+                            .text = "Eine Rechnung sollte zur Angabe des Liefer-/Leistungsdatums entweder BT-72, "
+                                    "BG-14 oder BG-26 (in allen Rechnungspositionen) enthalten.",
+                            .terms = term_list<72, 73, 134>, .check = br_de_tmp_32, .basis = artefact,
                             .severity = Severity::information};
 constexpr Rule BR_DE_16{.id = "BR-DE-16",
-                        .text =
-                            "Wenn in einer Rechnung die Steuercodes S, Z, E, AE, K, G, L oder M verwendet werden, "
-                            "muss mindestens eines der Elemente \"Seller VAT identifier\" (BT-31), \"Seller tax "
-                            "registration identifier\" (BT-32) oder \"Seller tax representative VAT identifier\" "
-                            "(BT-63) übermittelt werden.",
-                        .terms = term_list<31, 32>,
-                        .check = br_de_16,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Wenn in einer Rechnung die Steuercodes S, Z, E, AE, K, G, L oder M verwendet werden, "
+                                "muss mindestens eines der Elemente \"Seller VAT identifier\" (BT-31), \"Seller tax "
+                                "registration identifier\" (BT-32) oder \"Seller tax representative VAT identifier\" "
+                                "(BT-63) übermittelt werden.",
+                        .terms = term_list<31, 32>, .check = br_de_16, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_19{.id = "BR-DE-19",
-                        .text =
-                            "\"Payment account identifier\" (BT-84) soll eine korrekte IBAN enthalten, wenn in "
-                            "\"Payment means type code\" (BT-81) der Code 58 (SEPA credit transfer) angegeben ist.",
-                        .terms = term_list<84>,
-                        .check = br_de_19,
-                        .basis = artefact,
-                        .severity = warning};
+                        .text = "\"Payment account identifier\" (BT-84) soll eine korrekte IBAN enthalten, wenn in "
+                                "\"Payment means type code\" (BT-81) der Code 58 (SEPA credit transfer) angegeben ist.",
+                        .terms = term_list<84>, .check = br_de_19, .basis = artefact, .severity = warning};
 constexpr Rule BR_DE_20{.id = "BR-DE-20",
-                        .text =
-                            "\"Debited account identifier\" (BT-91) soll eine korrekte IBAN enthalten, wenn in "
-                            "\"Payment means type code\" (BT-81) der Code 59 (SEPA direct debit) angegeben ist.",
-                        .terms = term_list<91>,
-                        .check = br_de_20,
-                        .basis = artefact,
-                        .severity = warning};
+                        .text = "\"Debited account identifier\" (BT-91) soll eine korrekte IBAN enthalten, wenn in "
+                                "\"Payment means type code\" (BT-81) der Code 59 (SEPA direct debit) angegeben ist.",
+                        .terms = term_list<91>, .check = br_de_20, .basis = artefact, .severity = warning};
 constexpr Rule BR_DE_23_A{.id = "BR-DE-23-a",
-                          .text =
-                              "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Überweisungen enthält "
-                              "(30, 58), muss BG-17 \"CREDIT TRANSFER\" übermittelt werden.",
-                          .terms = term_list<81>,
-                          .check = br_de_23_a,
-                          .basis = artefact,
-                          .severity = fatal};
+                          .text = "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Überweisungen enthält "
+                                  "(30, 58), muss BG-17 \"CREDIT TRANSFER\" übermittelt werden.",
+                          .terms = term_list<81>, .check = br_de_23_a, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_23_B{.id = "BR-DE-23-b",
-                          .text =
-                              "Wenn BT-81 einen Schlüssel für Überweisungen enthält (30, 58), dürfen BG-18 und "
-                              "BG-19 nicht übermittelt werden.",
-                          .terms = {},
-                          .check = never,
-                          .basis = artefact,
-                          .severity = fatal};
+                          .text = "Wenn BT-81 einen Schlüssel für Überweisungen enthält (30, 58), dürfen BG-18 und "
+                                  "BG-19 nicht übermittelt werden.",
+                          .terms = {}, .check = never, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_24_A{.id = "BR-DE-24-a",
-                          .text =
-                              "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Kartenzahlungen enthält "
-                              "(48, 54, 55), muss genau BG-18 \"PAYMENT CARD INFORMATION\" übermittelt werden.",
-                          .terms = term_list<81>,
-                          .check = br_de_24_a,
-                          .basis = artefact,
-                          .severity = fatal};
+                          .text = "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Kartenzahlungen enthält "
+                                  "(48, 54, 55), muss genau BG-18 \"PAYMENT CARD INFORMATION\" übermittelt werden.",
+                          .terms = term_list<81>, .check = br_de_24_a, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_24_B{.id = "BR-DE-24-b",
-                          .text =
-                              "Wenn BT-81 einen Schlüssel für Kartenzahlungen enthält (48, 54, 55), dürfen BG-17 "
-                              "und BG-19 nicht übermittelt werden.",
-                          .terms = {},
-                          .check = never,
-                          .basis = artefact,
-                          .severity = fatal};
+                          .text = "Wenn BT-81 einen Schlüssel für Kartenzahlungen enthält (48, 54, 55), dürfen BG-17 "
+                                  "und BG-19 nicht übermittelt werden.",
+                          .terms = {}, .check = never, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_25_A{.id = "BR-DE-25-a",
-                          .text =
-                              "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Lastschriften enthält "
-                              "(59), muss genau BG-19 \"DIRECT DEBIT\" übermittelt werden.",
-                          .terms = term_list<81>,
-                          .check = br_de_25_a,
-                          .basis = artefact,
-                          .severity = fatal};
+                          .text = "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Lastschriften enthält "
+                                  "(59), muss genau BG-19 \"DIRECT DEBIT\" übermittelt werden.",
+                          .terms = term_list<81>, .check = br_de_25_a, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_25_B{.id = "BR-DE-25-b",
-                          .text =
-                              "Wenn BT-81 einen Schlüssel für Lastschriften enthält (59), dürfen BG-17 und BG-18 "
-                              "nicht übermittelt werden.",
-                          .terms = {},
-                          .check = never,
-                          .basis = artefact,
-                          .severity = fatal};
+                          .text = "Wenn BT-81 einen Schlüssel für Lastschriften enthält (59), dürfen BG-17 und BG-18 "
+                                  "nicht übermittelt werden.",
+                          .terms = {}, .check = never, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_26{.id = "BR-DE-26",
-                        .text =
-                            "Wenn im Element \"Invoice type code\" (BT-3) der Code 384 (Corrected invoice) "
-                            "übergeben wird, soll PRECEDING INVOICE REFERENCE (BG-3) mindestens einmal übermittelt "
-                            "werden.",
-                        .terms = term_list<3, 25>,
-                        .check = br_de_26,
-                        .basis = artefact,
-                        .severity = warning};
-constexpr Rule BR_DE_27{.id = "BR-DE-27",
-                        .text = "In BT-42 sollen mindestens drei Ziffern enthalten sein.",
-                        .terms = term_list<42>,
-                        .check = br_de_27,
-                        .basis = artefact,
-                        .severity = warning};
+                        .text = "Wenn im Element \"Invoice type code\" (BT-3) der Code 384 (Corrected invoice) "
+                                "übergeben wird, soll PRECEDING INVOICE REFERENCE (BG-3) mindestens einmal "
+                                "übermittelt werden.",
+                        .terms = term_list<3, 25>, .check = br_de_26, .basis = artefact, .severity = warning};
+constexpr Rule BR_DE_27{.id = "BR-DE-27", .text = "In BT-42 sollen mindestens drei Ziffern enthalten sein.",
+                        .terms = term_list<42>, .check = br_de_27, .basis = artefact, .severity = warning};
 constexpr Rule BR_DE_28{.id = "BR-DE-28",
-                        .text =
-                            "In BT-43 soll genau ein @-Zeichen enthalten sein, welches nicht von einem Leerzeichen "
-                            "oder einem Punkt, aber von mindestens zwei Zeichen auf beiden Seiten flankiert wird. "
-                            "Ein Punkt sollte nicht am Anfang oder am Ende stehen.",
-                        .terms = term_list<43>,
-                        .check = br_de_28,
-                        .basis = artefact,
-                        .severity = warning};
+                        .text = "In BT-43 soll genau ein @-Zeichen enthalten sein, welches nicht von einem "
+                                "Leerzeichen oder einem Punkt, aber von mindestens zwei Zeichen auf beiden Seiten "
+                                "flankiert wird. Ein Punkt sollte nicht am Anfang oder am Ende stehen.",
+                        .terms = term_list<43>, .check = br_de_28, .basis = artefact, .severity = warning};
 constexpr Rule BR_DE_30{.id = "BR-DE-30",
-                        .text =
-                            "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Bank assigned creditor "
-                            "identifier\" (BT-90) übermittelt werden.",
-                        .terms = term_list<90>,
-                        .check = br_de_30,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Bank assigned creditor "
+                                "identifier\" (BT-90) übermittelt werden.",
+                        .terms = term_list<90>, .check = br_de_30, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_31{.id = "BR-DE-31",
-                        .text =
-                            "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Debited account identifier\" "
-                            "(BT-91) übermittelt werden.",
-                        .terms = term_list<91>,
-                        .check = br_de_31,
-                        .basis = artefact,
-                        .severity = fatal};
+                        .text = "Wenn \"DIRECT DEBIT\" (BG-19) vorhanden ist, dann muss \"Debited account "
+                                "identifier\" (BT-91) übermittelt werden.",
+                        .terms = term_list<91>, .check = br_de_31, .basis = artefact, .severity = fatal};
 constexpr Rule EN_SEPA_01{.id = "EN-SEPA-01",
-                          .text =
-                              "\"Bank assigned creditor identifier\" (BT-90) should be a valid SEPA Creditor "
-                              "Identifier (EPC AT-02).",
-                          .terms = term_list<90>,
-                          .check = en_sepa_01,
-                          .basis = Basis::own,
-                          .severity = warning};
+                          .text = "\"Bank assigned creditor identifier\" (BT-90) should be a valid SEPA Creditor "
+                                  "Identifier (EPC AT-02).",
+                          .terms = term_list<90>, .check = en_sepa_01, .basis = Basis::own, .severity = warning};
 
 }  // namespace belvarn::validation::rules::xrechnung

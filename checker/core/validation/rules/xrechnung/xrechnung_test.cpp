@@ -2,6 +2,7 @@
 
 #include "core/invoice/invoice.hpp"
 #include "core/validation/rules/en16931/labels.hpp"
+#include "core/validation/rules/testing/mutations.hpp"
 #include "core/validation/rules/testing/records.hpp"
 #include "core/validation/rules/testing/sample_invoice.hpp"
 
@@ -27,20 +28,8 @@ Invoice xrechnung_invoice() {
 
 std::vector<std::string> findings_of(const Invoice& inv) { return labels(inv, RULES); }
 
-// One change to the XRechnung sample and the findings it must give, in report order.
-struct Mutation {
-    std::string_view name;
-    void (*mutate)(Invoice&);
-    std::vector<std::string> want;
-};
-
-void expect_findings(std::span<const Mutation> cases) {
-    for (const Mutation& c : cases) {
-        SCOPED_TRACE(c.name);
-        Invoice inv = xrechnung_invoice();
-        c.mutate(inv);
-        EXPECT_EQ(findings_of(inv), c.want);
-    }
+void expect_findings(std::span<const testing::Mutation> cases) {
+    testing::expect_mutations(xrechnung_invoice(), RULES, cases);
 }
 
 SupportingDocument attached(std::string filename) {
@@ -233,7 +222,7 @@ TEST(XRechnungRules, PlausibleEmail) {
 }
 
 TEST(XRechnungRules, SellerContact) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"no contact at all", [](Invoice& i) { i.seller.contact = {}; }, {"BR-DE-2 BG-4"}},
         {"only an empty name", [](Invoice& i) { i.seller.contact = Contact{.name = ""}; }, {}},
         {"phone with five digits", [](Invoice& i) { i.seller.contact.phone = "+49 (0) 30"; }, {}},
@@ -256,7 +245,7 @@ TEST(XRechnungRules, SellerContact) {
 }
 
 TEST(XRechnungRules, DuplicateAttachmentNames) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"distinct names",
          [](Invoice& i) {
              i.attachments = {attached("a.pdf"), attached("b.pdf")};
@@ -321,7 +310,7 @@ TEST(XRechnungRules, ExternalLocationNeedsAScheme) {
 }
 
 TEST(XRechnungRules, DeliveryAndPeriods) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"deliver-to address without city and post code",
          [](Invoice& i) { i.delivery->address = PostalAddress{.country = "DE"}; },
          {"BR-DE-10 BG-13[0]/BT-77", "BR-DE-11 BG-13[0]/BT-78"}},
@@ -362,7 +351,7 @@ TEST(XRechnungRules, DeliveryAndPeriods) {
 }
 
 TEST(XRechnungRules, SellerTaxIdentifiers) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"category S without any identifier",
          [](Invoice& i) { i.seller.vat_identifier.reset(); },
          {"BR-DE-16 BG-4/BT-31"}},
@@ -475,7 +464,7 @@ TEST(XRechnungRules, PaymentMeans) {
 }
 
 TEST(XRechnungRules, CorrectedInvoiceNamesItsPredecessor) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"384 without preceding invoice", [](Invoice& i) { i.type_code = "384"; }, {"BR-DE-26 BT-25 warning"}},
         {"384 with one",
          [](Invoice& i) {

@@ -4,6 +4,7 @@
 #include "core/codes/generated/item_classification.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/text/text.hpp"
+#include "core/validation/rules/xrechnung/paths.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,15 +16,10 @@
 namespace belvarn::validation::rules::xrechnung::cvd {
 namespace {
 
-using bt::BtId;
 using bt::Group;
 using bt::Path;
+using namespace paths;
 using invoice::Invoice;
-
-constexpr Path term(std::uint16_t t) { return Path{.group = std::nullopt, .index = std::nullopt, .term = BtId{t}}; }
-constexpr Path line_term(std::size_t i, std::uint16_t t) {
-    return Path{.group = Group::BG_25, .index = i, .term = BtId{t}};
-}
 
 // Compared raw: "cvd" and "CVA" name neither.
 bool is_cvd(const identifier::Identifier& c) { return c.scheme == "CVD"; }
@@ -55,30 +51,30 @@ static_assert(std::ranges::is_sorted(vehicle_classes) && std::ranges::is_sorted(
 void br_de_cvd_04(const Invoice& inv, Findings& f) {
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
         for (const auto& c : inv.lines[i].item.classification_identifiers)
-            if (is_cvd(c) && !codes::contains(vehicle_classes, c.content)) f.push(line_term(i, 158));
+            if (is_cvd(c) && !codes::contains(vehicle_classes, c.content)) f.push(at(Group::BG_25, i, 158));
 }
 
 void br_de_cvd_05(const Invoice& inv, Findings& f) {
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
         for (const auto& a : inv.lines[i].item.attributes)
-            if (is_cva(a) && (!a.value || !codes::contains(vehicle_kinds, *a.value))) f.push(line_term(i, 161));
+            if (is_cva(a) && (!a.value || !codes::contains(vehicle_kinds, *a.value))) f.push(at(Group::BG_25, i, 161));
 }
 
 void br_tmp_cvd_01(const Invoice& inv, Findings& f) {
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
         for (const auto& c : inv.lines[i].item.classification_identifiers)
             if (c.scheme && !is_cvd(c) && !codes::contains(codes::generated::ITEM_CLASSIFICATION_CODES, *c.scheme))
-                f.push(line_term(i, 158));
+                f.push(at(Group::BG_25, i, 158));
 }
 
 void br_de_cvd_06_a(const Invoice& inv, Findings& f) {
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
-        if (cvd_count(inv.lines[i]) > 0 && cva_count(inv.lines[i]) != 1) f.push(line_term(i, 160));
+        if (cvd_count(inv.lines[i]) > 0 && cva_count(inv.lines[i]) != 1) f.push(at(Group::BG_25, i, 160));
 }
 
 void br_de_cvd_06_b(const Invoice& inv, Findings& f) {
     for (std::size_t i = 0; i < inv.lines.size(); ++i)
-        if (cva_count(inv.lines[i]) > 0 && cvd_count(inv.lines[i]) != 1) f.push(line_term(i, 158));
+        if (cva_count(inv.lines[i]) > 0 && cvd_count(inv.lines[i]) != 1) f.push(at(Group::BG_25, i, 158));
 }
 
 constexpr Basis artefact = Basis::artefact;
@@ -88,64 +84,38 @@ constexpr Severity fatal = Severity::fatal;
 
 constexpr Rule BR_DE_CVD_01{.id = "BR-DE-CVD-01",
                             .text = "Das Element \"Contract reference\" (BT-12) muss übermittelt werden.",
-                            .terms = term_list<12>,
-                            .check = required_reference<&Invoice::contract_reference, 12>,
-                            .basis = artefact,
-                            .severity = fatal};
+                            .terms = term_list<12>, .check = required_reference<&Invoice::contract_reference, 12>,
+                            .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_CVD_02{.id = "BR-DE-CVD-02",
                             .text = "Das Element \"Tender or lot reference\" (BT-17) muss übermittelt werden.",
-                            .terms = term_list<17>,
-                            .check = required_reference<&Invoice::tender_reference, 17>,
-                            .basis = artefact,
-                            .severity = fatal};
+                            .terms = term_list<17>, .check = required_reference<&Invoice::tender_reference, 17>,
+                            .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_CVD_03{.id = "BR-DE-CVD-03",
-                            .text =
-                                "In einer Rechnung muss mindestens eine INVOICE LINE (BG-25) enthalten sein, in "
-                                "der der Scheme identifier von BT-158 'CVD' ist und BT-160 den Wert 'cva' hat.",
-                            .terms = term_list<158, 160>,
-                            .check = br_de_cvd_03,
-                            .basis = artefact,
-                            .severity = fatal};
+                            .text = "In einer Rechnung muss mindestens eine INVOICE LINE (BG-25) enthalten sein, in "
+                                    "der der Scheme identifier von BT-158 'CVD' ist und BT-160 den Wert 'cva' hat.",
+                            .terms = term_list<158, 160>, .check = br_de_cvd_03, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_CVD_04{.id = "BR-DE-CVD-04",
-                            .text =
-                                "Ein \"Item classification identifier\" (BT-158) mit dem Scheme identifier 'CVD' "
-                                "muss einen Wert aus der Liste der Fahrzeugklassen enthalten.",
-                            .terms = term_list<158>,
-                            .check = br_de_cvd_04,
-                            .basis = artefact,
-                            .severity = fatal};
+                            .text = "Ein \"Item classification identifier\" (BT-158) mit dem Scheme identifier 'CVD' "
+                                    "muss einen Wert aus der Liste der Fahrzeugklassen enthalten.",
+                            .terms = term_list<158>, .check = br_de_cvd_04, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_CVD_05{.id = "BR-DE-CVD-05",
-                            .text =
-                                "Wenn \"Item attribute name\" (BT-160) den Wert 'cva' hat, muss BT-161 einen der "
-                                "Werte 'clean', 'zero-emission' oder 'other' enthalten.",
-                            .terms = term_list<161>,
-                            .check = br_de_cvd_05,
-                            .basis = artefact,
-                            .severity = fatal};
+                            .text = "Wenn \"Item attribute name\" (BT-160) den Wert 'cva' hat, muss BT-161 einen der "
+                                    "Werte 'clean', 'zero-emission' oder 'other' enthalten.",
+                            .terms = term_list<161>, .check = br_de_cvd_05, .basis = artefact, .severity = fatal};
 constexpr Rule BR_TMP_CVD_01{.id = "BR-TMP-CVD-01",
-                             .text =
-                                 "Das Bildungsschema für \"Item classification identifier\" (BT-158) ist aus der "
-                                 "Codeliste UNTDID 7143, erweitert um 'CVD'.",
-                             .terms = term_list<158>,
-                             .check = br_tmp_cvd_01,
-                             .basis = artefact,
-                             .severity = fatal};
+                             .text = "Das Bildungsschema für \"Item classification identifier\" (BT-158) ist aus der "
+                                     "Codeliste UNTDID 7143, erweitert um 'CVD'.",
+                             .terms = term_list<158>, .check = br_tmp_cvd_01, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_CVD_06_A{.id = "BR-DE-CVD-06-a",
-                              .text =
-                                  "Wenn der Scheme identifier von BT-158 den Wert 'CVD' hat, muss genau ein BT-160 "
-                                  "mit dem Wert 'cva' in derselben Rechnungsposition angegeben sein.",
-                              .terms = term_list<158, 160>,
-                              .check = br_de_cvd_06_a,
-                              .basis = artefact,
+                              .text = "Wenn der Scheme identifier von BT-158 den Wert 'CVD' hat, muss genau ein "
+                                      "BT-160 mit dem Wert 'cva' in derselben Rechnungsposition angegeben sein.",
+                              .terms = term_list<158, 160>, .check = br_de_cvd_06_a, .basis = artefact,
                               .severity = fatal};
 constexpr Rule BR_DE_CVD_06_B{.id = "BR-DE-CVD-06-b",
-                              .text =
-                                  "Wenn BT-160 mit dem Wert 'cva' angegeben ist, muss in derselben "
-                                  "Rechnungsposition genau ein BT-158 mit dem Scheme identifier 'CVD' angegeben "
-                                  "sein.",
-                              .terms = term_list<158, 160>,
-                              .check = br_de_cvd_06_b,
-                              .basis = artefact,
+                              .text = "Wenn BT-160 mit dem Wert 'cva' angegeben ist, muss in derselben "
+                                      "Rechnungsposition genau ein BT-158 mit dem Scheme identifier 'CVD' angegeben "
+                                      "sein.",
+                              .terms = term_list<158, 160>, .check = br_de_cvd_06_b, .basis = artefact,
                               .severity = fatal};
 
 }  // namespace belvarn::validation::rules::xrechnung::cvd

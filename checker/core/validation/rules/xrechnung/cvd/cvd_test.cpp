@@ -1,7 +1,7 @@
 #include "core/validation/rules/xrechnung/cvd/cvd.hpp"
 
 #include "core/invoice/invoice.hpp"
-#include "core/validation/rules/en16931/labels.hpp"
+#include "core/validation/rules/testing/mutations.hpp"
 #include "core/validation/rules/testing/records.hpp"
 #include "core/validation/rules/testing/sample_invoice.hpp"
 
@@ -34,12 +34,6 @@ Invoice cvd_invoice() {
     return inv;
 }
 
-struct Mutation {
-    std::string_view name;
-    void (*mutate)(Invoice&);
-    std::vector<std::string> want;
-};
-
 TEST(CvdRules, RecordsAsCatalogued) {
     using enum Severity;
     constexpr Basis artefact = Basis::artefact;
@@ -71,7 +65,7 @@ TEST(CvdRules, RecordsAsCatalogued) {
 }
 
 TEST(CvdRules, MutationsGiveExactFindings) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"as declared", [](Invoice&) {}, {}},
         {"all vehicle classes and kinds",
          [](Invoice& i) {
@@ -143,12 +137,7 @@ TEST(CvdRules, MutationsGiveExactFindings) {
          [](Invoice& i) { i.lines[0].item.attributes[0].name = "CVA"; },
          {"BR-DE-CVD-03 BT-158", "BR-DE-CVD-06-a BG-25[0]/BT-160"}},
     };
-    for (const Mutation& c : cases) {
-        SCOPED_TRACE(c.name);
-        Invoice inv = cvd_invoice();
-        c.mutate(inv);
-        EXPECT_EQ(labels(inv, RULES), c.want);
-    }
+    testing::expect_mutations(cvd_invoice(), RULES, cases);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/codes/generated/icd.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/validation/rules/arith/arith.hpp"
+#include "core/validation/rules/xrechnung/paths.hpp"
 
 #include <array>
 #include <optional>
@@ -15,15 +16,10 @@
 namespace belvarn::validation::rules::xrechnung::extension {
 namespace {
 
-using bt::BtId;
 using bt::Group;
 using bt::Path;
+using namespace paths;
 using invoice::Invoice;
-
-constexpr Path term(std::uint16_t t) { return Path{.group = std::nullopt, .index = std::nullopt, .term = BtId{t}}; }
-constexpr Path group(Group g) { return Path{.group = g, .index = std::nullopt, .term = std::nullopt}; }
-constexpr Path in_group(Group g, std::uint16_t t) { return Path{.group = g, .index = std::nullopt, .term = BtId{t}}; }
-constexpr Path at(Group g, std::size_t i, std::uint16_t t) { return Path{.group = g, .index = i, .term = BtId{t}}; }
 
 void br_dex_01(const Invoice& inv, Findings& f) {
     static constexpr std::array<std::string_view, 7> mime{
@@ -160,114 +156,63 @@ void walk(std::span<const extensions::SubInvoiceLine> lines, std::size_t line_in
 // ---- the records ----
 
 constexpr Rule BR_DEX_01{.id = "BR-DEX-01",
-                         .text =
-                             "Das Element \"Attached Document\" (BT-125) benutzt einen nicht zulässigen MIME-Code. "
-                             "Im Falle einer Extension ist zusätzlich 'application/xml' zulässig.",
-                         .terms = term_list<125>,
-                         .check = br_dex_01,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Das Element \"Attached Document\" (BT-125) benutzt einen nicht zulässigen "
+                                 "MIME-Code. Im Falle einer Extension ist zusätzlich 'application/xml' zulässig.",
+                         .terms = term_list<125>, .check = br_dex_01, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_02{.id = "BR-DEX-02",
-                         .text =
-                             "Der Wert von \"Invoice line net amount\" (BT-131) einer INVOICE LINE (BG-25) oder "
-                             "einer SUB INVOICE LINE (BG-DEX-01) soll der Summe der Beträge ihrer Sub Invoice Lines "
-                             "entsprechen.",
-                         .terms = term_list<131>,
-                         .check = br_dex_02,
-                         .basis = artefact,
-                         .severity = Severity::warning};
+                         .text = "Der Wert von \"Invoice line net amount\" (BT-131) einer INVOICE LINE (BG-25) oder "
+                                 "einer SUB INVOICE LINE (BG-DEX-01) soll der Summe der Beträge ihrer Sub Invoice "
+                                 "Lines entsprechen.",
+                         .terms = term_list<131>, .check = br_dex_02, .basis = artefact, .severity = Severity::warning};
 constexpr Rule BR_DEX_03{.id = "BR-DEX-03",
-                         .text =
-                             "Eine Sub Invoice Line (BG-DEX-01) muss genau eine SUB INVOICE LINE VAT INFORMATION "
-                             "(BG-DEX-06) enthalten.",
-                         .terms = term_list<151>,
-                         .check = br_dex_03,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Eine Sub Invoice Line (BG-DEX-01) muss genau eine SUB INVOICE LINE VAT INFORMATION "
+                                 "(BG-DEX-06) enthalten.",
+                         .terms = term_list<151>, .check = br_dex_03, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_04{.id = "BR-DEX-04",
-                         .text =
-                             "Any scheme identifier in cac:PartyIdentification MUST be coded using one of the ISO "
-                             "6523 ICD list, extended by the DiGA codes.",
-                         .terms = term_list<29, 46, 60>,
-                         .check = br_dex_04,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Any scheme identifier in cac:PartyIdentification MUST be coded using one of the ISO "
+                                 "6523 ICD list, extended by the DiGA codes.",
+                         .terms = term_list<29, 46, 60>, .check = br_dex_04, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_05{.id = "BR-DEX-05",
-                         .text =
-                             "Any scheme identifier in cac:PartyLegalEntity MUST be coded using one of the ISO 6523 "
-                             "ICD list, extended by the DiGA codes.",
-                         .terms = term_list<30, 47, 61>,
-                         .check = br_dex_05,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Any scheme identifier in cac:PartyLegalEntity MUST be coded using one of the ISO "
+                                 "6523 ICD list, extended by the DiGA codes.",
+                         .terms = term_list<30, 47, 61>, .check = br_dex_05, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_06{.id = "BR-DEX-06",
-                         .text =
-                             "Any scheme identifier in cac:StandardItemIdentification MUST be coded using one of "
-                             "the ISO 6523 ICD list, extended by the DiGA codes.",
-                         .terms = term_list<157>,
-                         .check = br_dex_06,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Any scheme identifier in cac:StandardItemIdentification MUST be coded using one of "
+                                 "the ISO 6523 ICD list, extended by the DiGA codes.",
+                         .terms = term_list<157>, .check = br_dex_06, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_07{.id = "BR-DEX-07",
-                         .text =
-                             "Any scheme identifier for an Endpoint Identifier MUST belong to the CEF EAS code "
-                             "list, extended by the DiGA codes.",
-                         .terms = term_list<34, 49>,
-                         .check = br_dex_07,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Any scheme identifier for an Endpoint Identifier MUST belong to the CEF EAS code "
+                                 "list, extended by the DiGA codes.",
+                         .terms = term_list<34, 49>, .check = br_dex_07, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_08{.id = "BR-DEX-08",
-                         .text =
-                             "Any scheme identifier for a Delivery location identifier MUST be coded using one of "
-                             "the ISO 6523 ICD list, extended by the DiGA codes.",
-                         .terms = term_list<71>,
-                         .check = br_dex_08,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Any scheme identifier for a Delivery location identifier MUST be coded using one of "
+                                 "the ISO 6523 ICD list, extended by the DiGA codes.",
+                         .terms = term_list<71>, .check = br_dex_08, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_09{.id = "BR-DEX-09",
-                         .text =
-                             "Amount due for payment (BT-115) = Invoice total amount with VAT (BT-112) - Paid "
-                             "amount (BT-113) + Rounding amount (BT-114) + Σ Third party payment amount "
-                             "(BT-DEX-002).",
-                         .terms = term_list<115, 112, 113, 114>,
-                         .check = br_dex_09,
-                         .basis = artefact,
+                         .text = "Amount due for payment (BT-115) = Invoice total amount with VAT (BT-112) - Paid "
+                                 "amount (BT-113) + Rounding amount (BT-114) + Σ Third party payment amount "
+                                 "(BT-DEX-002).",
+                         .terms = term_list<115, 112, 113, 114>, .check = br_dex_09, .basis = artefact,
                          .severity = fatal};
 constexpr Rule BR_DEX_10{.id = "BR-DEX-10",
-                         .text =
-                             "Das Element \"Third party payment type\" (BT-DEX-001) muss übermittelt werden, wenn "
-                             "die Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird.",
-                         .terms = {},
-                         .check = third_party_field<&extensions::ThirdPartyPayment::payment_type>,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Das Element \"Third party payment type\" (BT-DEX-001) muss übermittelt werden, wenn "
+                                 "die Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird.",
+                         .terms = {}, .check = third_party_field<&extensions::ThirdPartyPayment::payment_type>,
+                         .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_11{.id = "BR-DEX-11",
-                         .text =
-                             "Das Element \"Third party payment amount\" (BT-DEX-002) muss übermittelt werden, wenn "
-                             "die Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird.",
-                         .terms = {},
-                         .check = third_party_field<&extensions::ThirdPartyPayment::amount>,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Das Element \"Third party payment amount\" (BT-DEX-002) muss übermittelt werden, "
+                                 "wenn die Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird.",
+                         .terms = {}, .check = third_party_field<&extensions::ThirdPartyPayment::amount>,
+                         .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_12{.id = "BR-DEX-12",
-                         .text =
-                             "Das Element \"Third party payment description\" (BT-DEX-003) muss übermittelt werden, "
-                             "wenn die Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird.",
-                         .terms = {},
-                         .check = third_party_field<&extensions::ThirdPartyPayment::description>,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .text = "Das Element \"Third party payment description\" (BT-DEX-003) muss übermittelt "
+                                 "werden, wenn die Gruppe THIRD PARTY PAYMENT (BG-DEX-09) übermittelt wird.",
+                         .terms = {}, .check = third_party_field<&extensions::ThirdPartyPayment::description>,
+                         .basis = artefact, .severity = fatal};
 constexpr Rule BR_DEX_13{.id = "BR-DEX-13",
                          .text = "Die maximale Anzahl zulässiger Nachkommastellen für BT-DEX-002 ist 2.",
-                         .terms = {},
-                         .check = never,
-                         .basis = artefact,
-                         .severity = fatal};
-constexpr Rule BR_DEX_14{.id = "BR-DEX-14",
-                         .text = "Die Währungsangabe von BT-DEX-002 muss BT-5 entsprechen.",
-                         .terms = {},
-                         .check = never,
-                         .basis = artefact,
-                         .severity = fatal};
+                         .terms = {}, .check = never, .basis = artefact, .severity = fatal};
+constexpr Rule BR_DEX_14{.id = "BR-DEX-14", .text = "Die Währungsangabe von BT-DEX-002 muss BT-5 entsprechen.",
+                         .terms = {}, .check = never, .basis = artefact, .severity = fatal};
 
 }  // namespace belvarn::validation::rules::xrechnung::extension

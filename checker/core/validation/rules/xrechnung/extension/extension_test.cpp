@@ -2,6 +2,7 @@
 
 #include "core/invoice/invoice.hpp"
 #include "core/validation/rules/en16931/labels.hpp"
+#include "core/validation/rules/testing/mutations.hpp"
 #include "core/validation/rules/testing/records.hpp"
 #include "core/validation/rules/testing/sample_invoice.hpp"
 
@@ -38,19 +39,8 @@ Invoice extension_invoice() {
     return inv;
 }
 
-struct Mutation {
-    std::string_view name;
-    void (*mutate)(Invoice&);
-    std::vector<std::string> want;
-};
-
-void expect_findings(std::span<const Mutation> cases) {
-    for (const Mutation& c : cases) {
-        SCOPED_TRACE(c.name);
-        Invoice inv = extension_invoice();
-        c.mutate(inv);
-        EXPECT_EQ(labels(inv, RULES), c.want);
-    }
+void expect_findings(std::span<const testing::Mutation> cases) {
+    testing::expect_mutations(extension_invoice(), RULES, cases);
 }
 
 TEST(ExtensionRules, RecordsAsCatalogued) {
@@ -102,7 +92,7 @@ TEST(ExtensionRules, RecordsAsCatalogued) {
 }
 
 TEST(ExtensionRules, SubLinesAddUpAtEveryDepth) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"no sub lines", [](Invoice&) {}, {}},
         {"60.00 and 40.00",
          [](Invoice& i) {
@@ -146,7 +136,7 @@ TEST(ExtensionRules, SubLinesAddUpAtEveryDepth) {
 }
 
 TEST(ExtensionRules, EverySubLineCarriesVat) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"depth 1",
          [](Invoice& i) {
              i.extensions.sub_invoice_lines = {{0, {sub_without_vat("100.00")}}};
@@ -167,7 +157,7 @@ TEST(ExtensionRules, EverySubLineCarriesVat) {
 }
 
 TEST(ExtensionRules, SchemesTakeTheDigaCodes) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"seller identifier SEPA, ICD 0088, DiGA XR01",
          [](Invoice& i) {
              i.seller.identifiers = {Identifier::schemed("DE98ZZZ09999999999", "SEPA"),
@@ -241,7 +231,7 @@ TEST(ExtensionRules, SchemesTakeTheDigaCodes) {
 }
 
 TEST(ExtensionRules, AmountDueCountsThirdPartyPayments) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"119.00 - 19.00 + 10.00 = 110.00",
          [](Invoice& i) {
              i.totals.paid = amt("19.00");
@@ -288,7 +278,7 @@ TEST(ExtensionRules, AmountDueCountsThirdPartyPayments) {
 }
 
 TEST(ExtensionRules, ThirdPartyPaymentsAreComplete) {
-    const Mutation cases[] = {
+    const testing::Mutation cases[] = {
         {"two without type, one without description",
          [](Invoice& i) {
              i.extensions.third_party_payments = {ThirdPartyPayment{.amount = amt("0.00"), .description = "a"},
