@@ -1,7 +1,10 @@
 #include "formats/required/required.hpp"
 
+#include "core/profiles/profiles.hpp"
+
 #include <algorithm>
 #include <array>
+#include <variant>
 
 namespace belvarn_formats::required {
 namespace {
@@ -31,8 +34,10 @@ std::optional<std::string_view> rule_for(std::string_view term) {
 }
 
 // A document that declares no profile this build knows is held to the whole core.
-bool declared_profile_runs(const std::optional<std::string>& /*specification_id*/, std::string_view /*rule*/) {
-    return true;
+bool declared_profile_runs(const std::optional<std::string>& specification_id, std::string_view rule) {
+    const auto declaration = belvarn::profiles::classify(specification_id);
+    const auto* known = std::get_if<belvarn::profiles::Known>(&declaration);
+    return known == nullptr || known->profile->core.runs(rule);
 }
 
 }  // namespace

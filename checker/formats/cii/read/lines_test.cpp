@@ -106,6 +106,15 @@ TEST(ReaderLine, AbsentRequiredTermsAreRequestedInTheLineGroup) {
     EXPECT_EQ(got.line, belvarn::invoice::InvoiceLine{});  // every placeholder as it started
 }
 
+TEST(ReaderLine, TotalsOnlyProfilesAskForNoLineTerm) {
+    const std::string bare = "<rsm:CrossIndustryInvoice><rsm:SupplyChainTradeTransaction>"
+                             "<ram:IncludedSupplyChainTradeLineItem/>"
+                             "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>";
+    EXPECT_TRUE(read_line(bare, 0, "urn:factur-x.eu:1p0:minimum").entries.empty());
+    EXPECT_TRUE(read_line(bare, 0, "urn:factur-x.eu:1p0:basicwl").entries.empty());
+    EXPECT_EQ(read_line(bare, 0, std::nullopt).entries.size(), 6u);  // nothing declared: the whole core
+}
+
 TEST(ReaderLine, QuantityAndUnitCode) {
     struct Case {
         std::string_view delivery;
