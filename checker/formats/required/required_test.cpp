@@ -17,7 +17,7 @@ TEST(Requirement, NamesTheRuleOrTheModel) {
     };
     const Case cases[] = {
         {en16931, "BG-25[0]/BT-129", "BR-22 requires it"},
-        {en16931, "BT-151", "BR-CO-04 requires it"},        // the last segment is looked up
+        {en16931, "BT-151", "BR-CO-04 requires it"},  // the last segment is looked up
         {en16931, "BG-25[4]/BG-28[2]/BT-141", "BR-43 requires it"},
         {std::nullopt, "BG-22/BT-115", "BR-15 requires it"},  // no declaration: the whole core
         {"urn:example:nothing-we-ship", "BG-24[0]/BT-122", "BR-52 requires it"},
