@@ -89,10 +89,10 @@ std::map<std::string, std::set<std::string>> observed_syntax_rules() {
 }
 
 // Every invoice goes through the check, is cut and parses again without repeats; what
-// the invoices of the XRechnung suite give, CEN's artefacts gave too.
-TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    const std::string bytes = read_file(corpora / GetParam());
+// the invoices of the XRechnung suite give, CEN's artefacts gave too. One test over all
+// files: a process per file would double the suite's time.
+void check_once(const std::string& file) {
+    const std::string bytes = read_file(corpora / file);
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded);
     const auto doc = parse(decoded->text);
@@ -126,9 +126,9 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     ASSERT_TRUE(again) << to_string(again.error());
     EXPECT_TRUE(duplicates(*again, *once).empty());
 
-    if (GetParam().starts_with("xrechnung-testsuite/")) {
+    if (file.starts_with("xrechnung-testsuite/")) {
         static const auto observed = observed_syntax_rules();
-        const auto found = observed.find(GetParam());
+        const auto found = observed.find(file);
         ASSERT_NE(found, observed.end());
         // CEN's artefacts also warn about two attachments with a name each (CII-SR-475/476 count
         // across documents); ours count within one document, so only the inclusion holds
@@ -136,8 +136,17 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     }
 }
 
+TEST(CorpusOnce, CheckCutsAndParsesAgain) {
+    const auto files = corpus_files();
+    if (files.front().empty()) GTEST_SKIP() << corpora << " is absent";
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        check_once(file);
+    }
+}
+
 // CEN's unit tests of its once-only rules: the rule fires exactly on the tests that expect it.
-TEST(CorpusTestSets, OnceRulesFireWhereCenExpectsThem) {
+TEST(CorpusOnce, RulesFireWhereCenExpectsThem) {
     std::size_t checked = 0;
     for (const std::string& file : corpus_files()) {
         if (!file.starts_with("en16931/test/")) continue;
