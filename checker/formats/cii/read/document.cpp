@@ -18,10 +18,6 @@ using report::Kind;
 constexpr std::string_view summation_below_transaction =
     "/ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementHeaderMonetarySummation";
 
-std::string indexed(std::string_view group, std::size_t index) {
-    return std::string(group) + "[" + std::to_string(index) + "]";
-}
-
 void document_context(Reader& reader, Invoice& invoice, Node context) {
     for (const Node child : xml::kids(context)) {
         const std::string_view name = xml::name(child);
@@ -227,6 +223,10 @@ void transaction(Reader& reader, Invoice& invoice, Node element) {
 }
 
 }  // namespace
+
+std::string indexed(std::string_view group, std::size_t index) {
+    return std::string(group) + "[" + std::to_string(index) + "]";
+}
 
 Invoice Reader::read(Node root) {
     // before any child: lines ahead of the settlement still compare their amounts with BT-5

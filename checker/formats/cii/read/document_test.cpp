@@ -23,22 +23,18 @@ using belvarn::invoice::Invoice;
 using report::Entry;
 using report::Kind;
 using testing::Fixture;
+using testing::Finished;
 using testing::texts;
+using testing::texts_of;
 
-std::vector<std::string> texts_of(std::initializer_list<Entry> entries) { return texts(std::vector<Entry>(entries)); }
 
-struct Read {
-    Invoice invoice;
-    std::vector<Entry> entries;
-};
-
-Read read_document(const xml::Document& doc) {
+Finished read_document(const xml::Document& doc) {
     Reader r;
     Invoice invoice = r.read(xml::document_element(doc));
     return {std::move(invoice), std::move(r).finish()};
 }
 
-Read read_fragment(std::string_view document) {
+Finished read_fragment(std::string_view document) {
     const Fixture f(document);
     return read_document(f.doc);
 }

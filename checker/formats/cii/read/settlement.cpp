@@ -25,10 +25,6 @@ constexpr std::string_view means_group = "SpecifiedTradeSettlementPaymentMeans";
 constexpr std::string_view summation_group = "SpecifiedTradeSettlementHeaderMonetarySummation";
 constexpr std::string_view one_kind = "; BG-16 holds one kind";
 
-std::string indexed(std::string_view group, std::size_t index) {
-    return std::string(group) + "[" + std::to_string(index) + "]";
-}
-
 // XPath's normalize-space: CEN compares payment means texts this way.
 std::string normalised(std::string_view s) {
     std::string out;

@@ -22,17 +22,13 @@ using belvarn::invoice::PaymentInstructions;
 using report::Entry;
 using report::Kind;
 using testing::Fixture;
+using testing::Finished;
 using testing::texts;
-
-std::vector<std::string> texts_of(std::initializer_list<Entry> entries) { return texts(std::vector<Entry>(entries)); }
+using testing::texts_of;
 
 // Reads a settlement element written without namespace declarations; the reader's own
 // BT-5 and BT-24 are taken from the invoice as given.
-struct Read {
-    Invoice invoice;
-    std::vector<Entry> entries;  // finished: unmapped paths last
-};
-Read settle(std::string_view settlement, Invoice invoice = {}) {
+Finished settle(std::string_view settlement, Invoice invoice = {}) {
     const Fixture f(settlement);
     Reader r;
     r.invoice_currency = invoice.currency;
