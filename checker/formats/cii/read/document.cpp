@@ -104,9 +104,9 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
             if (!content) {
                 reader.entries.push_back(Entry::make(Kind::malformed, path, content.error()).with_term("BT-125"));
             } else {
-                auto attachment = Attachment::make(std::move(*content),
-                                                   std::string(xml::attribute(binary, "mimeCode").value_or("")),
-                                                   std::string(xml::attribute(binary, "filename").value_or("")));
+                auto attachment =
+                    Attachment::make(std::move(*content), std::string(xml::attribute(binary, "mimeCode").value_or("")),
+                                     std::string(xml::attribute(binary, "filename").value_or("")));
                 if (attachment) {
                     supporting.attachment = std::move(*attachment);
                 } else {
@@ -232,9 +232,9 @@ Invoice Reader::read(Node root) {
     // before any child: lines ahead of the settlement still compare their amounts with BT-5
     specification_id = xml::child_text(
         xml::kid(xml::kid(root, "ExchangedDocumentContext"), "GuidelineSpecifiedDocumentContextParameter"), "ID");
-    invoice_currency = xml::child_text(
-        xml::kid(xml::kid(root, "SupplyChainTradeTransaction"), "ApplicableHeaderTradeSettlement"),
-        "InvoiceCurrencyCode");
+    invoice_currency =
+        xml::child_text(xml::kid(xml::kid(root, "SupplyChainTradeTransaction"), "ApplicableHeaderTradeSettlement"),
+                        "InvoiceCurrencyCode");
 
     Invoice invoice{};
     for (const Node child : xml::kids(root)) {

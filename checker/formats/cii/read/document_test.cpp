@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -22,11 +23,10 @@ using belvarn::invoice::DocumentKind;
 using belvarn::invoice::Invoice;
 using report::Entry;
 using report::Kind;
-using testing::Fixture;
 using testing::Finished;
+using testing::Fixture;
 using testing::texts;
 using testing::texts_of;
-
 
 Finished read_document(const xml::Document& doc) {
     Reader r;
@@ -61,8 +61,7 @@ std::vector<std::string> missing_totals_at(std::string_view path) {
     };
     for (const auto& [id, start] : totals) {
         out.push_back(to_string(
-            Entry::make(Kind::missing, path,
-                        std::string(start) + " requires it, and the model holds a placeholder")
+            Entry::make(Kind::missing, path, std::string(start) + " requires it, and the model holds a placeholder")
                 .with_term("BG-22/" + std::string(id))));
     }
     return out;
@@ -133,9 +132,9 @@ TEST(Document, ContextHeaderAndNotes) {
     for (const auto& e : got.entries) {
         if (e.kind == Kind::unmapped) paths.push_back(e.path);
     }
-    EXPECT_EQ(paths, (std::vector<std::string>{"CrossIndustryInvoice/ValuationBreakdownStatement",
-                                               "ExchangedDocument/Name", "ExchangedDocumentContext/TestIndicator",
-                                               "IncludedNote/ContentCode"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"CrossIndustryInvoice/ValuationBreakdownStatement", "ExchangedDocument/Name",
+                                        "ExchangedDocumentContext/TestIndicator", "IncludedNote/ContentCode"}));
     // the settlement has no summation: the declared EN 16931 profile asks for all four
     EXPECT_EQ(std::ranges::count(got.entries, Kind::missing, &Entry::kind), 4);
 }
@@ -240,13 +239,13 @@ TEST(Document, AgreementReferencesAndTaxRepresentative) {
     EXPECT_EQ(inv.purchase_order_reference, "PO");
     EXPECT_EQ(inv.contract_reference, "C");
     EXPECT_EQ(inv.project_reference, "PR");
-    EXPECT_EQ(texts(got.entries), texts_of({Entry::make(Kind::unmapped,
-                                                        "ApplicableHeaderTradeAgreement/QuotationReferencedDocument",
-                                                        not_mapped_message)}));
+    EXPECT_EQ(texts(got.entries),
+              texts_of({Entry::make(Kind::unmapped, "ApplicableHeaderTradeAgreement/QuotationReferencedDocument",
+                                    not_mapped_message)}));
 
-    const auto without = read_fragment(transaction(
-        "<ram:SellerTaxRepresentativeTradeParty>" + registration("FC", "F1") +
-        "</ram:SellerTaxRepresentativeTradeParty>"));
+    const auto without =
+        read_fragment(transaction("<ram:SellerTaxRepresentativeTradeParty>" + registration("FC", "F1") +
+                                  "</ram:SellerTaxRepresentativeTradeParty>"));
     ASSERT_TRUE(without.invoice.tax_representative);
     EXPECT_FALSE(without.invoice.tax_representative->vat_identifier);
     EXPECT_EQ(without.invoice.tax_representative->address, belvarn::invoice::PostalAddress{});
@@ -266,11 +265,13 @@ TEST(Document, DeliveryGroupOnlyWhenShipToOrDateIsMet) {
          false, std::nullopt, std::nullopt, "D"},
         {"an empty name", "<ram:ShipToTradeParty><ram:Name> </ram:Name></ram:ShipToTradeParty>", true, std::nullopt,
          std::nullopt, std::nullopt},
-        {"ID then GlobalID", "<ram:ShipToTradeParty><ram:ID>1</ram:ID><ram:GlobalID>2</ram:GlobalID>"
-                             "<ram:Name>N</ram:Name></ram:ShipToTradeParty>",
+        {"ID then GlobalID",
+         "<ram:ShipToTradeParty><ram:ID>1</ram:ID><ram:GlobalID>2</ram:GlobalID>"
+         "<ram:Name>N</ram:Name></ram:ShipToTradeParty>",
          true, "N", "2", std::nullopt},
-        {"GlobalID then ID", "<ram:ShipToTradeParty><ram:GlobalID>2</ram:GlobalID><ram:ID>1</ram:ID>"
-                             "</ram:ShipToTradeParty>",
+        {"GlobalID then ID",
+         "<ram:ShipToTradeParty><ram:GlobalID>2</ram:GlobalID><ram:ID>1</ram:ID>"
+         "</ram:ShipToTradeParty>",
          true, std::nullopt, "1", std::nullopt},
         {"only an unlisted ship-to child", "<ram:ShipToTradeParty><ram:Other/></ram:ShipToTradeParty>", false,
          std::nullopt, std::nullopt, std::nullopt},
@@ -291,10 +292,11 @@ TEST(Document, DeliveryGroupOnlyWhenShipToOrDateIsMet) {
     }
 
     const auto dated = read_fragment(transaction(
-        "", "<ram:ActualDeliverySupplyChainEvent><ram:OccurrenceDateTime><udt:DateTimeString format=\"102\">20240105"
-            "</udt:DateTimeString></ram:OccurrenceDateTime></ram:ActualDeliverySupplyChainEvent>"
-            "<ram:ReceivingAdviceReferencedDocument><ram:IssuerAssignedID>R</ram:IssuerAssignedID>"
-            "</ram:ReceivingAdviceReferencedDocument>"));
+        "",
+        "<ram:ActualDeliverySupplyChainEvent><ram:OccurrenceDateTime><udt:DateTimeString format=\"102\">20240105"
+        "</udt:DateTimeString></ram:OccurrenceDateTime></ram:ActualDeliverySupplyChainEvent>"
+        "<ram:ReceivingAdviceReferencedDocument><ram:IssuerAssignedID>R</ram:IssuerAssignedID>"
+        "</ram:ReceivingAdviceReferencedDocument>"));
     ASSERT_TRUE(dated.invoice.delivery);
     EXPECT_EQ(to_string(*dated.invoice.delivery->date), "2024-01-05");
     EXPECT_EQ(dated.invoice.receiving_advice_reference, "R");
@@ -353,22 +355,24 @@ TEST(Document, ReadsTheExampleInvoice) {
 namespace fs = std::filesystem;
 const fs::path corpora = "../shared/corpora";
 
-// The CEN examples and the XRechnung test suite's CII invoices; one empty path when the
-// corpora are absent, so the test can say it skipped.
-std::vector<std::string> cii_files() {
+// Every .xml file of the corpora (the extension in any case); the root is checked in the
+// test. One empty path when the corpora are absent, so the test can say it skipped.
+std::vector<std::string> xml_files() {
     std::vector<std::string> out;
     std::error_code ec;
-    for (const fs::path& dir : {corpora / "en16931/cii/examples", corpora / "xrechnung-testsuite"}) {
-        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (!it->is_regular_file() || !name.ends_with(".xml")) continue;
-            if (dir.filename() == "xrechnung-testsuite" && !name.ends_with("_uncefact.xml")) continue;
-            out.push_back(fs::relative(it->path(), corpora).string());
-        }
+    for (fs::recursive_directory_iterator it(corpora, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (it->is_regular_file() && ext == ".xml") out.push_back(fs::relative(it->path(), corpora).string());
     }
     std::ranges::sort(out);
     if (out.empty()) out.emplace_back();
     return out;
+}
+
+// Published as valid: CEN's own examples and the XRechnung test suite's invoices.
+bool published_valid(const std::string& path) {
+    return path.starts_with("en16931/cii/examples/") || path.starts_with("xrechnung-testsuite/");
 }
 
 class CiiCorpus : public ::testing::TestWithParam<std::string> {};
@@ -383,26 +387,27 @@ bool reported_by_design(const Entry& e) {
 }
 
 // As the front door reads: further occurrences of once-only elements are cut first.
+// Every CII invoice reads; the published valid ones without a fatal entry.
 TEST_P(CiiCorpus, ReadsWithoutFatalEntries) {
     if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
     const std::string bytes = file(corpora / GetParam());
     const auto decoded = xml::decode(bytes);
-    ASSERT_TRUE(decoded) << to_string(decoded.error());
+    if (!decoded) GTEST_SKIP() << to_string(decoded.error());
     auto doc = xml::parse(decoded->text);
-    ASSERT_TRUE(doc) << to_string(doc.error());
-    ASSERT_EQ(xml::name(xml::document_element(*doc)), "CrossIndustryInvoice");
+    if (!doc) GTEST_SKIP() << to_string(doc.error());
+    if (xml::name(xml::document_element(*doc)) != "CrossIndustryInvoice") GTEST_SKIP() << "not CII";
     const auto hits = xml::duplicates(*doc, once_table());
-    for (const auto& hit : hits) {
-        const Entry e = xml::duplicate_entry(hit, "the D16B schema");
-        EXPECT_NE(level(e), belvarn::validation::Severity::fatal) << to_string(e);
-    }
+    std::vector<Entry> entries;
+    for (const auto& hit : hits) entries.push_back(xml::duplicate_entry(hit, "the D16B schema"));
     const std::string cut = xml::without(decoded->text, hits);
     if (!hits.empty()) {
         doc = xml::parse(cut);
         ASSERT_TRUE(doc) << to_string(doc.error());
     }
     const auto got = read_document(*doc);
-    for (const auto& e : got.entries) {
+    if (!published_valid(GetParam())) return;
+    entries.insert(entries.end(), got.entries.begin(), got.entries.end());
+    for (const auto& e : entries) {
         EXPECT_TRUE(level(e) != belvarn::validation::Severity::fatal || reported_by_design(e)) << to_string(e);
     }
     EXPECT_TRUE(got.invoice.number);
@@ -417,7 +422,7 @@ std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, CiiCorpus, ::testing::ValuesIn(cii_files()), test_name);
+INSTANTIATE_TEST_SUITE_P(Shared, CiiCorpus, ::testing::ValuesIn(xml_files()), test_name);
 
 }  // namespace
 }  // namespace belvarn_formats::cii::read

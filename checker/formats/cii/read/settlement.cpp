@@ -84,10 +84,8 @@ struct Walk {
                  std::string_view value, std::string_view rule) {
         std::string message = std::move(message_start);
         message.append("; the first (").append(first).append(") is read");
-        reader.entries.push_back(Entry::make(Kind::duplicate, path, std::move(message))
-                                     .with_term(term)
-                                     .with_value(value)
-                                     .with_rule(rule));
+        reader.entries.push_back(
+            Entry::make(Kind::duplicate, path, std::move(message)).with_term(term).with_value(value).with_rule(rule));
     }
 };
 
@@ -160,9 +158,9 @@ void Walk::trade_tax(Node tax) {
 
     const std::string group = indexed("BG-23", invoice.vat_breakdown.size());
     VatBreakdown breakdown{};
-    breakdown.taxable_amount = reader.required_amount(tax, "BasisAmount", Term{group, "BT-116"},
-                                                      "the VAT category taxable amount")
-                                   .value_or(InvoiceAmount{});
+    breakdown.taxable_amount =
+        reader.required_amount(tax, "BasisAmount", Term{group, "BT-116"}, "the VAT category taxable amount")
+            .value_or(InvoiceAmount{});
     breakdown.tax_amount =
         reader.required_amount(tax, "CalculatedAmount", Term{group, "BT-117"}, "the VAT category tax amount")
             .value_or(InvoiceAmount{});
@@ -200,8 +198,9 @@ void Walk::allowance_charge(Node element) {
     DocumentAllowanceCharge record{};
     record.vat = reader.required_trade_tax(element, "CategoryTradeTax", Term{group, charge ? "BT-102" : "BT-95"},
                                            Term{group, charge ? "BT-103" : "BT-96"});
-    record.amount = reader.required_amount(element, "ActualAmount", Term{group, charge ? "BT-99" : "BT-92"},
-                                           charge ? "the charge amount" : "the allowance amount")
+    record.amount = reader
+                        .required_amount(element, "ActualAmount", Term{group, charge ? "BT-99" : "BT-92"},
+                                         charge ? "the charge amount" : "the allowance amount")
                         .value_or(InvoiceAmount{});
     record.base_amount = reader.amount(element, "BasisAmount", Term{group, charge ? "BT-100" : "BT-93"});
     record.percentage =

@@ -21,8 +21,8 @@ using belvarn::invoice::PaymentCard;
 using belvarn::invoice::PaymentInstructions;
 using report::Entry;
 using report::Kind;
-using testing::Fixture;
 using testing::Finished;
+using testing::Fixture;
 using testing::texts;
 using testing::texts_of;
 
@@ -53,8 +53,9 @@ std::string trade_tax(std::string_view due_date_type_code) {
 }
 
 TEST(Settlement, CurrenciesEmptyCodesArePresent) {
-    const auto got = settle(with_totals("<ram:TaxCurrencyCode>SEK</ram:TaxCurrencyCode>"
-                                        "<ram:InvoiceCurrencyCode> </ram:InvoiceCurrencyCode>"));
+    const auto got =
+        settle(with_totals("<ram:TaxCurrencyCode>SEK</ram:TaxCurrencyCode>"
+                           "<ram:InvoiceCurrencyCode> </ram:InvoiceCurrencyCode>"));
     EXPECT_EQ(got.invoice.currency, "");
     EXPECT_EQ(got.invoice.vat_accounting_currency, "SEK");
     EXPECT_TRUE(got.entries.empty()) << ::testing::PrintToString(texts(got.entries));
@@ -144,8 +145,7 @@ TEST(Settlement, VatBreakdownWithPlaceholdersAndIndexedTerms) {
                                                 "the VAT category code is absent; BR-47 requires it, and the model "
                                                 "holds a placeholder")
                                         .with_term("BG-23[1]/BT-118")));
-    EXPECT_NE(entries[4].find("ApplicableTradeTax/RateApplicablePercent (BG-23[1]/BT-119) = \"x\""),
-              std::string::npos);
+    EXPECT_NE(entries[4].find("ApplicableTradeTax/RateApplicablePercent (BG-23[1]/BT-119) = \"x\""), std::string::npos);
 }
 
 std::optional<std::int64_t> units(const std::optional<belvarn::amount::InvoiceAmount>& a) {
@@ -189,16 +189,22 @@ TEST(Settlement, TaxTotalsGoByCurrency) {
          std::nullopt,
          {"a tax total in EUR, which is neither the invoice currency (BT-5) nor the VAT accounting currency (BT-6); "
           "not read"}},
-        {"three decimals clear the total", "EUR", std::nullopt, {eur, bad}, std::nullopt, std::nullopt,
+        {"three decimals clear the total",
+         "EUR",
+         std::nullopt,
+         {eur, bad},
+         std::nullopt,
+         std::nullopt,
          {"not an amount the model can hold (at most two decimals)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string body = "<ram:SpecifiedTradeSettlementHeaderMonetarySummation>";
         for (const auto t : c.totals) body += t;
-        body += "<ram:LineTotalAmount>0</ram:LineTotalAmount><ram:TaxBasisTotalAmount>0</ram:TaxBasisTotalAmount>"
-                "<ram:GrandTotalAmount>0</ram:GrandTotalAmount><ram:DuePayableAmount>0</ram:DuePayableAmount>"
-                "</ram:SpecifiedTradeSettlementHeaderMonetarySummation>";
+        body +=
+            "<ram:LineTotalAmount>0</ram:LineTotalAmount><ram:TaxBasisTotalAmount>0</ram:TaxBasisTotalAmount>"
+            "<ram:GrandTotalAmount>0</ram:GrandTotalAmount><ram:DuePayableAmount>0</ram:DuePayableAmount>"
+            "</ram:SpecifiedTradeSettlementHeaderMonetarySummation>";
         std::string settlement = "<ram:ApplicableHeaderTradeSettlement>";
         if (c.bt5) settlement += "<ram:InvoiceCurrencyCode>" + *c.bt5 + "</ram:InvoiceCurrencyCode>";
         if (c.bt6) settlement += "<ram:TaxCurrencyCode>" + *c.bt6 + "</ram:TaxCurrencyCode>";
@@ -233,14 +239,15 @@ TEST(Settlement, TotalsAreReadWholeOrReportedMissing) {
     EXPECT_EQ(t.paid->minor_units, 1000);
     EXPECT_EQ(t.rounding->minor_units, 1);
     EXPECT_EQ(t.due.minor_units, 0);
-    EXPECT_EQ(texts(got.entries),
-              texts_of({Entry::make(Kind::missing,
-                                    "ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementHeaderMonetarySummation",
-                                    "the amount due for payment is absent; BR-15 requires it, and the model holds a "
-                                    "placeholder")
-                            .with_term("BG-22/BT-115"),
-                        Entry::make(Kind::unmapped, "SpecifiedTradeSettlementHeaderMonetarySummation/GrossLineTotalAmount",
-                                    not_mapped_message)}));
+    EXPECT_EQ(
+        texts(got.entries),
+        texts_of({Entry::make(Kind::missing,
+                              "ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementHeaderMonetarySummation",
+                              "the amount due for payment is absent; BR-15 requires it, and the model holds a "
+                              "placeholder")
+                      .with_term("BG-22/BT-115"),
+                  Entry::make(Kind::unmapped, "SpecifiedTradeSettlementHeaderMonetarySummation/GrossLineTotalAmount",
+                              not_mapped_message)}));
 }
 
 TEST(Settlement, WithoutSummationAllFourTotalsAreMissing) {
@@ -267,7 +274,8 @@ std::string shown(const std::optional<PaymentInstructions>& p) {
     if (!p->means) return out + "no means";
     if (const auto* list = std::get_if<std::vector<CreditTransfer>>(&*p->means)) {
         out += "transfer";
-        for (const auto& t : *list) out += " " + o(t.account_identifier) + "/" + o(t.account_name) + "/" + o(t.provider_identifier);
+        for (const auto& t : *list)
+            out += " " + o(t.account_identifier) + "/" + o(t.account_name) + "/" + o(t.provider_identifier);
     } else if (const auto* card = std::get_if<PaymentCard>(&*p->means)) {
         out += "card " + o(card->primary_account_number) + "/" + o(card->holder_name);
     } else if (const auto* debit = std::get_if<DirectDebit>(&*p->means)) {
@@ -278,10 +286,12 @@ std::string shown(const std::optional<PaymentInstructions>& p) {
 }
 
 TEST(Settlement, PaymentMeansOneKindHeld) {
-    const std::string account = "<ram:PayeePartyCreditorFinancialAccount><ram:IBANID>DE1</ram:IBANID>"
-                                "<ram:AccountName>A</ram:AccountName></ram:PayeePartyCreditorFinancialAccount>";
-    const std::string proprietary = "<ram:PayeePartyCreditorFinancialAccount><ram:IBANID> </ram:IBANID>"
-                                    "<ram:ProprietaryID>P2</ram:ProprietaryID></ram:PayeePartyCreditorFinancialAccount>";
+    const std::string account =
+        "<ram:PayeePartyCreditorFinancialAccount><ram:IBANID>DE1</ram:IBANID>"
+        "<ram:AccountName>A</ram:AccountName></ram:PayeePartyCreditorFinancialAccount>";
+    const std::string proprietary =
+        "<ram:PayeePartyCreditorFinancialAccount><ram:IBANID> </ram:IBANID>"
+        "<ram:ProprietaryID>P2</ram:ProprietaryID></ram:PayeePartyCreditorFinancialAccount>";
     const auto bic = [](std::string_view b) {
         return "<ram:PayeeSpecifiedCreditorFinancialInstitution><ram:BICID>" + std::string(b) +
                "</ram:BICID></ram:PayeeSpecifiedCreditorFinancialInstitution>";
@@ -290,22 +300,26 @@ TEST(Settlement, PaymentMeansOneKindHeld) {
         return "<ram:SpecifiedTradeSettlementPaymentMeans>" + std::string(body) +
                "</ram:SpecifiedTradeSettlementPaymentMeans>";
     };
-    const std::string card = "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>1234</ram:ID>"
-                             "<ram:CardholderName>H</ram:CardholderName></ram:ApplicableTradeSettlementFinancialCard>";
-    const std::string debtor = "<ram:PayerPartyDebtorFinancialAccount><ram:IBANID>DE9</ram:IBANID>"
-                               "</ram:PayerPartyDebtorFinancialAccount>";
-    const std::string mandate = "<ram:SpecifiedTradePaymentTerms><ram:DirectDebitMandateID>M</ram:DirectDebitMandateID>"
-                                "</ram:SpecifiedTradePaymentTerms>";
+    const std::string card =
+        "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>1234</ram:ID>"
+        "<ram:CardholderName>H</ram:CardholderName></ram:ApplicableTradeSettlementFinancialCard>";
+    const std::string debtor =
+        "<ram:PayerPartyDebtorFinancialAccount><ram:IBANID>DE9</ram:IBANID>"
+        "</ram:PayerPartyDebtorFinancialAccount>";
+    const std::string mandate =
+        "<ram:SpecifiedTradePaymentTerms><ram:DirectDebitMandateID>M</ram:DirectDebitMandateID>"
+        "</ram:SpecifiedTradePaymentTerms>";
     const std::string creditor = "<ram:CreditorReferenceID>C</ram:CreditorReferenceID>";
     const auto held = [](std::string_view path, std::string_view what) {
         return Entry::make(Kind::unmapped, path, std::string(what) + "; BG-16 holds one kind");
     };
     const auto differs = [](std::string_view element, std::string_view what, std::string_view term,
                             std::string_view first, std::string_view value, std::string_view rule) {
-        return Entry::make(Kind::duplicate,
-                           "ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementPaymentMeans/" + std::string(element),
-                           "a second, different payment means " + std::string(what) + "; the first (" +
-                               std::string(first) + ") is read")
+        return Entry::make(
+                   Kind::duplicate,
+                   "ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementPaymentMeans/" + std::string(element),
+                   "a second, different payment means " + std::string(what) + "; the first (" + std::string(first) +
+                       ") is read")
             .with_term(term)
             .with_value(value)
             .with_rule(rule);
@@ -321,34 +335,30 @@ TEST(Settlement, PaymentMeansOneKindHeld) {
         {"remittance alone", "<ram:PaymentReference>R</ram:PaymentReference>", "-|-|R|no means", {}},
         {"an empty means element", means(""), "-|-|-|no means", {}},
         {"two accounts each with a BIC",
-         means("<ram:TypeCode>58</ram:TypeCode>" + account + bic("B1")) + means("<ram:TypeCode>58</ram:TypeCode>" + proprietary + bic("B2")),
+         means("<ram:TypeCode>58</ram:TypeCode>" + account + bic("B1")) +
+             means("<ram:TypeCode>58</ram:TypeCode>" + proprietary + bic("B2")),
          "58|-|-|transfer DE1/A/B1 P2/-/B2",
          {}},
-        {"a BIC before any account",
-         means(bic("B0")) + means(account + bic(" ")),
-         "-|-|-|transfer DE1/A/-",
+        {"a BIC before any account", means(bic("B0")) + means(account + bic(" ")), "-|-|-|transfer DE1/A/-",
          texts_of({held("SpecifiedTradeSettlementPaymentMeans/PayeeSpecifiedCreditorFinancialInstitution",
                         "a payment service provider (BT-86) with no credit-transfer account held beside it")})},
-        {"a card, then an account",
-         means(card) + means(account + bic("B1")),
-         "-|-|-|card 1234/H",
+        {"a card, then an account", means(card) + means(account + bic("B1")), "-|-|-|card 1234/H",
          texts_of({held("SpecifiedTradeSettlementPaymentMeans/PayeePartyCreditorFinancialAccount",
                         "an account beside a card or mandate"),
                    held("SpecifiedTradeSettlementPaymentMeans/PayeeSpecifiedCreditorFinancialInstitution",
                         "a payment service provider (BT-86) with no credit-transfer account held beside it")})},
-        {"an account, then a card and a debtor account",
-         means(account) + means(card + debtor),
+        {"an account, then a card and a debtor account", means(account) + means(card + debtor),
          "-|-|-|transfer DE1/A/-",
          texts_of({held("SpecifiedTradeSettlementPaymentMeans/ApplicableTradeSettlementFinancialCard",
                         "a card beside another payment means"),
                    held("SpecifiedTradeSettlementPaymentMeans/PayerPartyDebtorFinancialAccount",
                         "a debited account beside another payment means")})},
         {"mandate and creditor without means", mandate + creditor, "-|-|-|debit M/C/-", {}},
-        {"a debtor account with mandate and creditor", means("<ram:TypeCode>59</ram:TypeCode>" + debtor) + mandate + creditor,
-         "59|-|-|debit M/C/DE9", {}},
-        {"an account with a creditor identifier",
-         creditor + means(account) + mandate,
-         "-|-|-|transfer DE1/A/-",
+        {"a debtor account with mandate and creditor",
+         means("<ram:TypeCode>59</ram:TypeCode>" + debtor) + mandate + creditor,
+         "59|-|-|debit M/C/DE9",
+         {}},
+        {"an account with a creditor identifier", creditor + means(account) + mandate, "-|-|-|transfer DE1/A/-",
          texts_of({held("SpecifiedTradePaymentTerms/DirectDebitMandateID", "a mandate beside a card or an account"),
                    held("ApplicableHeaderTradeSettlement/CreditorReferenceID",
                         "a creditor identifier beside a card or an account")})},
@@ -364,13 +374,10 @@ TEST(Settlement, PaymentMeansOneKindHeld) {
          texts_of({differs("TypeCode", "type code", "BT-81", "30", "58", "CII-SR-467"),
                    differs("Information", "text", "BT-82", "one", "two", "CII-SR-468"),
                    differs("Information", "text", "BT-82", "one", "", "CII-SR-468")})},
-        {"an empty first type code is read",
-         means("<ram:TypeCode/>") + means("<ram:TypeCode>58</ram:TypeCode>"),
-         "|-|-|no means",
-         texts_of({differs("TypeCode", "type code", "BT-81", "", "58", "CII-SR-467")})},
+        {"an empty first type code is read", means("<ram:TypeCode/>") + means("<ram:TypeCode>58</ram:TypeCode>"),
+         "|-|-|no means", texts_of({differs("TypeCode", "type code", "BT-81", "", "58", "CII-SR-467")})},
         {"unknown children of a means element",
-         means("<ram:PaymentChannelCode>x</ram:PaymentChannelCode><ram:PaymentChannelCode/>"),
-         "-|-|-|no means",
+         means("<ram:PaymentChannelCode>x</ram:PaymentChannelCode><ram:PaymentChannelCode/>"), "-|-|-|no means",
          texts_of({Entry::make(Kind::unmapped, "SpecifiedTradeSettlementPaymentMeans/PaymentChannelCode",
                                not_mapped_message)})},
     };
@@ -453,13 +460,13 @@ TEST(Settlement, LogisticsServiceChargeOnlyUnderTheExtension) {
             EXPECT_TRUE(got.entries.empty());
         } else {
             EXPECT_TRUE(got.invoice.charges.empty());
-            EXPECT_EQ(texts(got.entries),
-                      texts_of({Entry::make(Kind::unmapped,
-                                            "ApplicableHeaderTradeSettlement/SpecifiedLogisticsServiceCharge",
-                                            "a logistics service charge, which the core does not count")
-                                    .with_rule("CII-SR-396")
-                                    .with_hint("declare the extension in BT-24 (`#conformant#`), or send the charge "
-                                               "as a document-level charge (BG-21)")}));
+            EXPECT_EQ(
+                texts(got.entries),
+                texts_of({Entry::make(Kind::unmapped, "ApplicableHeaderTradeSettlement/SpecifiedLogisticsServiceCharge",
+                                      "a logistics service charge, which the core does not count")
+                              .with_rule("CII-SR-396")
+                              .with_hint("declare the extension in BT-24 (`#conformant#`), or send the charge "
+                                         "as a document-level charge (BG-21)")}));
         }
     }
 }
@@ -506,11 +513,11 @@ TEST(Settlement, PayeePeriodReferencesAndTerms) {
 }
 
 TEST(Settlement, LaterPaymentTermsReplaceEvenWithNothing) {
-    const auto got = settle(with_totals(
-        "<ram:SpecifiedTradePaymentTerms><ram:Description>a</ram:Description>"
-        "<ram:DueDateDateTime><udt:DateTimeString>20240301</udt:DateTimeString></ram:DueDateDateTime>"
-        "<ram:DirectDebitMandateID>M</ram:DirectDebitMandateID></ram:SpecifiedTradePaymentTerms>"
-        "<ram:SpecifiedTradePaymentTerms/>"));
+    const auto got = settle(
+        with_totals("<ram:SpecifiedTradePaymentTerms><ram:Description>a</ram:Description>"
+                    "<ram:DueDateDateTime><udt:DateTimeString>20240301</udt:DateTimeString></ram:DueDateDateTime>"
+                    "<ram:DirectDebitMandateID>M</ram:DirectDebitMandateID></ram:SpecifiedTradePaymentTerms>"
+                    "<ram:SpecifiedTradePaymentTerms/>"));
     EXPECT_FALSE(got.invoice.payment_terms);
     EXPECT_FALSE(got.invoice.due_date);
     EXPECT_FALSE(got.invoice.payment);  // the mandate went with them
