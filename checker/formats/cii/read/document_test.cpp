@@ -1,12 +1,12 @@
 #include "formats/cii/read/read.hpp"
 #include "formats/cii/once.hpp"
 #include "formats/cii/read/testing.hpp"
+#include "formats/xml/corpus_testing.hpp"
 #include "formats/xml/once.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -352,24 +352,6 @@ TEST(Document, ReadsTheExampleInvoice) {
 
 // ---- the public CII corpora
 
-namespace fs = std::filesystem;
-const fs::path corpora = "../shared/corpora";
-
-// Every .xml file of the corpora (the extension in any case); the root is checked in the
-// test. One empty path when the corpora are absent, so the test can say it skipped.
-std::vector<std::string> xml_files() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(corpora, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string ext = it->path().extension().string();
-        std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (it->is_regular_file() && ext == ".xml") out.push_back(fs::relative(it->path(), corpora).string());
-    }
-    std::ranges::sort(out);
-    if (out.empty()) out.emplace_back();
-    return out;
-}
-
 // Published as valid: CEN's own examples and the XRechnung test suite's invoices.
 bool published_valid(const std::string& path) {
     return path.starts_with("en16931/cii/examples/") || path.starts_with("xrechnung-testsuite/");
@@ -389,8 +371,8 @@ bool reported_by_design(const Entry& e) {
 // As the front door reads: further occurrences of once-only elements are cut first.
 // Every CII invoice reads; the published valid ones without a fatal entry.
 TEST_P(CiiCorpus, ReadsWithoutFatalEntries) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    const std::string bytes = file(corpora / GetParam());
+    if (GetParam().empty()) GTEST_SKIP() << xml::corpus::root << " is absent";
+    const std::string bytes = xml::corpus::bytes(GetParam());
     const auto decoded = xml::decode(bytes);
     if (!decoded) GTEST_SKIP() << to_string(decoded.error());
     auto doc = xml::parse(decoded->text);
@@ -416,13 +398,7 @@ TEST_P(CiiCorpus, ReadsWithoutFatalEntries) {
     EXPECT_TRUE(got.invoice.currency);
 }
 
-std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, CiiCorpus, ::testing::ValuesIn(xml_files()), test_name);
+INSTANTIATE_TEST_SUITE_P(Shared, CiiCorpus, ::testing::ValuesIn(xml::corpus::files()), xml::corpus::test_name);
 
 }  // namespace
 }  // namespace belvarn_formats::cii::read
