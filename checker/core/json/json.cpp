@@ -139,6 +139,11 @@ void Writer::string(std::string_view text) {
     append_string(*out_, text);
 }
 
+void Writer::string_or_null(std::optional<std::string_view> text) {
+    if (text) string(*text);
+    else null();
+}
+
 void Writer::boolean(bool value) {
     before_value();
     out_->append(value ? "true" : "false");

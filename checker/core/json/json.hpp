@@ -37,6 +37,8 @@ public:
     void key(std::string_view name);
 
     void string(std::string_view text);
+    // A text that may be absent: the string, or null.
+    void string_or_null(std::optional<std::string_view> text);
     void boolean(bool value);
     void null();
     void unsigned_integer(std::uint64_t value);

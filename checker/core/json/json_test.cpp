@@ -111,6 +111,8 @@ TEST(Writer, WritesEveryScalarAtTopLevelAndEmptyContainers) {
         {"i64 min", [](Writer& w) { w.signed_integer(std::numeric_limits<std::int64_t>::min()); },
          "-9223372036854775808"},
         {"false", [](Writer& w) { w.boolean(false); }, "false"},
+        {"absent text", [](Writer& w) { w.string_or_null(std::nullopt); }, "null"},
+        {"present empty text", [](Writer& w) { w.string_or_null(""); }, R"("")"},
         {"number text", [](Writer& w) { w.number("-0.5e+10"); }, "-0.5e+10"},
         {"nested empties", [](Writer& w) { w.begin_array(); w.begin_object(); w.end_object(); w.end_array(); },
          "[\n  {}\n]"},
