@@ -1,3 +1,4 @@
+#include "formats/xml/corpus_testing.hpp"
 #include "formats/xml/xml.hpp"
 
 #include "formats/cii/once.hpp"
@@ -21,24 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path corpora = "../shared/corpora";
-
-// Every .xml file of the public corpora (the extension in any case); one empty path
-// when the corpora are absent, so the test can say it skipped.
-std::vector<std::string> corpus_files() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(corpora, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::string ext = it->path().extension().string();
-        std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (ext == ".xml") out.push_back(fs::relative(it->path(), corpora).string());
-    }
-    std::ranges::sort(out);
-    if (out.empty()) out.emplace_back();
-    return out;
-}
-
 class Corpus : public testing::TestWithParam<std::string> {};
 
 std::string read_file(const fs::path& path) {
@@ -48,8 +31,8 @@ std::string read_file(const fs::path& path) {
 }
 
 TEST_P(Corpus, DecodesAndParses) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    const std::string bytes = read_file(corpora / GetParam());
+    if (GetParam().empty()) GTEST_SKIP() << corpus::root << " is absent";
+    const std::string bytes = read_file(corpus::root / GetParam());
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded) << to_string(decoded.error());
     const auto doc = parse(decoded->text);
@@ -71,7 +54,7 @@ const Once* once_of(Node element) {
 // The CII-SR and UBL-SR rules CEN's artefacts reported per file of the XRechnung suite.
 std::map<std::string, std::set<std::string>> observed_syntax_rules() {
     std::map<std::string, std::set<std::string>> out;
-    std::istringstream manifest(read_file(corpora / "xrechnung-testsuite/manifest.tsv"));
+    std::istringstream manifest(read_file(corpus::root / "xrechnung-testsuite/manifest.tsv"));
     for (std::string line; std::getline(manifest, line);) {
         std::vector<std::string> columns;
         std::istringstream fields(line);
@@ -88,11 +71,35 @@ std::map<std::string, std::set<std::string>> observed_syntax_rules() {
     return out;
 }
 
+// A test set of CEN's unit tests: when its scope is a once-only rule, the rule fires
+// exactly on the tests that expect it to. Returns the number of tests checked.
+std::size_t check_test_set(Node top) {
+    const auto scope = child_text(kid(top, "assert"), "scope");
+    std::size_t checked = 0;
+    for (const Node test : kids(top)) {
+        const Node expect = kid(test, "assert");
+        const bool error = scope && child_text(expect, "error") == scope;
+        const bool success = scope && child_text(expect, "success") == scope;
+        for (const Node invoice : kids(test)) {
+            const Once* once = once_of(invoice);
+            if (once == nullptr) continue;
+            std::vector<std::string_view> stack;
+            std::vector<Duplicate> hits;
+            walk(invoice, *once, stack, hits);
+            const bool in_table = std::ranges::any_of(once->rows, [&](const Row& r) { return scope == r.rule; });
+            if (!in_table || (!error && !success)) continue;
+            SCOPED_TRACE("test " + std::string(attribute(test, "id").value_or("?")));
+            EXPECT_EQ(std::ranges::any_of(hits, [&](const Duplicate& d) { return scope == d.rule; }), error);
+            ++checked;
+        }
+    }
+    return checked;
+}
+
 // Every invoice goes through the check, is cut and parses again without repeats; what
 // the invoices of the XRechnung suite give, CEN's artefacts gave too.
-TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    const std::string bytes = read_file(corpora / GetParam());
+void check_once(const std::string& file, std::size_t& unit_tests) {
+    const std::string bytes = read_file(corpus::root / file);
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded);
     const auto doc = parse(decoded->text);
@@ -100,16 +107,7 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     const Node top = document_element(*doc);
     const Once* once = once_of(top);
     if (once == nullptr) {
-        // a test set: each test holds one invoice
-        for (const Node test : kids(top)) {
-            for (const Node invoice : kids(test)) {
-                if (const Once* o = once_of(invoice)) {
-                    std::vector<std::string_view> stack;
-                    std::vector<Duplicate> hits;
-                    walk(invoice, *o, stack, hits);
-                }
-            }
-        }
+        unit_tests += check_test_set(top);
         return;
     }
     const auto hits = duplicates(*doc, *once);
@@ -126,9 +124,9 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     ASSERT_TRUE(again) << to_string(again.error());
     EXPECT_TRUE(duplicates(*again, *once).empty());
 
-    if (GetParam().starts_with("xrechnung-testsuite/")) {
+    if (file.starts_with("xrechnung-testsuite/")) {
         static const auto observed = observed_syntax_rules();
-        const auto found = observed.find(GetParam());
+        const auto found = observed.find(file);
         ASSERT_NE(found, observed.end());
         // CEN's artefacts also warn about two attachments with a name each (CII-SR-475/476 count
         // across documents); ours count within one document, so only the inclusion holds
@@ -136,48 +134,19 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     }
 }
 
-// CEN's unit tests of its once-only rules: the rule fires exactly on the tests that expect it.
-TEST(CorpusTestSets, OnceRulesFireWhereCenExpectsThem) {
-    std::size_t checked = 0;
-    for (const std::string& file : corpus_files()) {
-        if (!file.starts_with("en16931/test/")) continue;
-        const std::string bytes = read_file(corpora / file);
-        const auto decoded = decode(bytes);
-        ASSERT_TRUE(decoded);
-        const auto doc = parse(decoded->text);
-        ASSERT_TRUE(doc);
-        const Node top = document_element(*doc);
-        const auto scope = child_text(kid(top, "assert"), "scope");
-        if (!scope || scope->find("-SR-") == std::string::npos) continue;
-        for (const Node test : kids(top)) {
-            if (name(test) != "test") continue;
-            const Node expect = kid(test, "assert");
-            const bool error = child_text(expect, "error") == scope;
-            if (!error && child_text(expect, "success") != scope) continue;
-            for (const Node invoice : kids(test)) {
-                const Once* once = once_of(invoice);
-                if (once == nullptr) continue;
-                const bool in_table = std::ranges::any_of(once->rows, [&](const Row& r) { return r.rule == *scope; });
-                if (!in_table) continue;
-                SCOPED_TRACE(file + " test " + std::string(attribute(test, "id").value_or("?")));
-                std::vector<std::string_view> stack;
-                std::vector<Duplicate> hits;
-                walk(invoice, *once, stack, hits);
-                EXPECT_EQ(std::ranges::any_of(hits, [&](const Duplicate& d) { return d.rule == *scope; }), error);
-                ++checked;
-            }
-        }
+// One test over all files: a process per file would double the suite's time.
+TEST(CorpusOnce, CheckCutsAndParsesAgain) {
+    const auto files = corpus::files();
+    if (files.front().empty()) GTEST_SKIP() << corpus::root << " is absent";
+    std::size_t unit_tests = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        check_once(file, unit_tests);
     }
-    if (checked == 0) GTEST_SKIP() << "no test set of a once-only rule in " << corpora;
+    EXPECT_GT(unit_tests, 0u);  // CEN's tests of UBL-SR-12 and UBL-SR-18 at least
 }
 
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, Corpus, testing::ValuesIn(corpus_files()), test_name);
+INSTANTIATE_TEST_SUITE_P(Shared, Corpus, testing::ValuesIn(corpus::files()), corpus::test_name);
 
 }  // namespace
 }  // namespace belvarn_formats::xml

@@ -151,7 +151,9 @@ struct Builder {
         if (!has_pending) return;
         has_pending = false;
         if (pending.empty()) return;  // an empty CDATA section alone
-        append(NodeData{.kind = Kind::text, .range = pending_range, .value = keep(pending)});
+        // most text is its own source bytes (no references, no CR): point into the source
+        const std::string_view raw = tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin);
+        append(NodeData{.kind = Kind::text, .range = pending_range, .value = raw == pending ? raw : keep(pending)});
     }
 
     void extend_text() {

@@ -219,6 +219,21 @@ TEST(Parse, KnowsTheByteRangeOfEveryNode) {
     EXPECT_EQ(atts[1].value, "<");
 }
 
+TEST(Parse, PlainTextIsNotCopied) {
+    const std::string text = "<a><b>plain \xC3\xA4</b><c>x&amp;y</c><d>one\r\ntwo</d></a>";
+    const auto doc = parse(text);
+    ASSERT_TRUE(doc) << to_string(doc.error());
+    const auto in_source = [&](std::string_view v) {
+        return v.data() >= text.data() && v.data() + v.size() <= text.data() + text.size();
+    };
+    const Node a = document_element(*doc);
+    EXPECT_TRUE(in_source(value(first_child(kid(a, "b")))));
+    // a reference or a normalised line break makes a text of its own
+    EXPECT_EQ(value(first_child(kid(a, "c"))), "x&y");
+    EXPECT_FALSE(in_source(value(first_child(kid(a, "c")))));
+    EXPECT_EQ(value(first_child(kid(a, "d"))), "one\ntwo");
+}
+
 TEST(Parse, LinksParentsAndChildrenInDocumentOrder) {
     const std::string text = "<!--c--><a><b><c/></b><d/>text</a>";
     const auto doc = parse(text);

@@ -159,7 +159,8 @@ std::optional<Date> Reader::date(Node parent, std::string_view name) {
         malformed(path, std::move(message), text);
         return std::nullopt;
     }
-    const bool eight_digits = text.size() == 8 && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    const bool eight_digits =
+        text.size() == 8 && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
     if (!eight_digits) {
         malformed(path, "not CCYYMMDD", text);
         return std::nullopt;
@@ -186,8 +187,9 @@ bool Reader::is_charge(Node element, std::string_view path) {
     const std::string text = xml::text(indicator).value_or(std::string{});
     if (text == "true" || text == "1") return true;
     if (text == "false" || text == "0") return false;
-    entries.push_back(
-        Entry::make(Kind::malformed, std::move(entry_path), "not an xs:boolean").with_value(text).with_hint(boolean_hint));
+    entries.push_back(Entry::make(Kind::malformed, std::move(entry_path), "not an xs:boolean")
+                          .with_value(text)
+                          .with_hint(boolean_hint));
     return false;
 }
 

@@ -36,39 +36,36 @@ TEST(ReaderAmount, ReadsOrReportsCurrencyFirst) {
         {"blank", "<Sum><LineTotalAmount>  </LineTotalAmount></Sum>", "EUR", std::nullopt, {}},
         {"without currencyID", "<Sum><LineTotalAmount>-3</LineTotalAmount></Sum>", "EUR", -300, {}},
         {"blank currencyID", R"(<Sum><LineTotalAmount currencyID=" ">1</LineTotalAmount></Sum>)", "EUR", 100, {}},
-        {"the invoice currency", R"(<Sum><LineTotalAmount currencyID=" EUR ">1</LineTotalAmount></Sum>)", "EUR", 100,
-         {}},
-        {"no invoice currency yet", R"(<Sum><LineTotalAmount currencyID="USD">1</LineTotalAmount></Sum>)",
-         std::nullopt, 100, {}},
-        {"three decimals",
-         "<Sum><LineTotalAmount>1.000</LineTotalAmount></Sum>",
+        {"the invoice currency",
+         R"(<Sum><LineTotalAmount currencyID=" EUR ">1</LineTotalAmount></Sum>)",
          "EUR",
+         100,
+         {}},
+        {"no invoice currency yet",
+         R"(<Sum><LineTotalAmount currencyID="USD">1</LineTotalAmount></Sum>)",
          std::nullopt,
+         100,
+         {}},
+        {"three decimals", "<Sum><LineTotalAmount>1.000</LineTotalAmount></Sum>", "EUR", std::nullopt,
          texts_of({Entry::make(Kind::malformed, path, "amount \"1.000\" has more than 2 decimals (EN 16931-1 §6.5.2)")
                        .with_term("BG-25[0]/BT-131")
                        .with_value("1.000")})},
-        {"lower-case euro",
-         R"(<Sum><LineTotalAmount currencyID="eur">1</LineTotalAmount></Sum>)",
-         "EUR",
-         std::nullopt,
+        {"lower-case euro", R"(<Sum><LineTotalAmount currencyID="eur">1</LineTotalAmount></Sum>)", "EUR", std::nullopt,
          texts_of({Entry::make(Kind::malformed, path, "eur is not an ISO 4217 currency code; the amount is not read")
                        .with_term("BG-25[0]/BT-131")
                        .with_value("eur")
                        .with_hint(currency_hint)})},
-        {"another currency",
-         R"(<Sum><LineTotalAmount currencyID="USD">1</LineTotalAmount></Sum>)",
-         "EUR",
-         std::nullopt,
-         texts_of({Entry::make(Kind::malformed, path, "an amount in USD, not in the invoice currency (BT-5 = EUR); not read")
-                       .with_term("BG-25[0]/BT-131")
-                       .with_value("USD")})},
+        {"another currency", R"(<Sum><LineTotalAmount currencyID="USD">1</LineTotalAmount></Sum>)", "EUR", std::nullopt,
+         texts_of(
+             {Entry::make(Kind::malformed, path, "an amount in USD, not in the invoice currency (BT-5 = EUR); not read")
+                  .with_term("BG-25[0]/BT-131")
+                  .with_value("USD")})},
         {"bad number in another currency: one entry",
-         R"(<Sum><LineTotalAmount currencyID="USD">abc</LineTotalAmount></Sum>)",
-         "EUR",
-         std::nullopt,
-         texts_of({Entry::make(Kind::malformed, path, "an amount in USD, not in the invoice currency (BT-5 = EUR); not read")
-                       .with_term("BG-25[0]/BT-131")
-                       .with_value("USD")})},
+         R"(<Sum><LineTotalAmount currencyID="USD">abc</LineTotalAmount></Sum>)", "EUR", std::nullopt,
+         texts_of(
+             {Entry::make(Kind::malformed, path, "an amount in USD, not in the invoice currency (BT-5 = EUR); not read")
+                  .with_term("BG-25[0]/BT-131")
+                  .with_value("USD")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +115,9 @@ TEST(ReaderAmount, MissingTotalsNamesTheFourRequiredTotals) {
 }
 
 TEST(ReaderDecimal, ReadsXsDecimalOrReports) {
-    const Fixture f("<Price><BasisQuantity> 1.5 </BasisQuantity><Bad>1,5</Bad><ChargeAmount "
-                    "currencyID=\"USD\">9.12345</ChargeAmount></Price>");
+    const Fixture f(
+        "<Price><BasisQuantity> 1.5 </BasisQuantity><Bad>1,5</Bad><ChargeAmount "
+        "currencyID=\"USD\">9.12345</ChargeAmount></Price>");
     Reader r;
     r.invoice_currency = "EUR";
     const Term term{"BG-25[2]", "BT-149"};
@@ -148,35 +146,37 @@ TEST(ReaderDate, ReadsFormat102OrNamesTheFault) {
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {R"(<Event><When><udt:DateTimeString format="102">20240131</udt:DateTimeString></When></Event>)", "When",
-         "2024-01-31", {}},
+        {R"(<Event><When><udt:DateTimeString format="102">20240131</udt:DateTimeString></When></Event>)",
+         "When",
+         "2024-01-31",
+         {}},
         {"<Event><When><DateTimeString> 20240131 </DateTimeString></When></Event>", "When", "2024-01-31", {}},
         {"<Event><When/></Event>", "When", std::nullopt, {}},
         {"<Event/>", "When", std::nullopt, {}},
         {"<Event><When><DateTimeString>2024-01-31</DateTimeString></When></Event>", "When", std::nullopt,
-         texts_of({Entry::make(Kind::malformed, "Event/When/DateTimeString", "not CCYYMMDD").with_value("2024-01-31")})},
+         texts_of(
+             {Entry::make(Kind::malformed, "Event/When/DateTimeString", "not CCYYMMDD").with_value("2024-01-31")})},
         {"<Event><When><DateTimeString/></When></Event>", "When", std::nullopt,
          texts_of({Entry::make(Kind::malformed, "Event/When/DateTimeString", "not CCYYMMDD").with_value("")})},
         {"<Event><When><DateTimeString>20240230</DateTimeString></When></Event>", "When", std::nullopt,
          texts_of({Entry::make(Kind::malformed, "Event/When/DateTimeString", "date 2024-02-30 does not exist")
                        .with_value("20240230")})},
-        {R"(<Event><When><DateTimeString format="103">31012024</DateTimeString></When></Event>)", "When",
-         std::nullopt,
+        {R"(<Event><When><DateTimeString format="103">31012024</DateTimeString></When></Event>)", "When", std::nullopt,
          texts_of({Entry::make(Kind::malformed, "Event/When/DateTimeString",
                                "format \"103\"; only 102 (CCYYMMDD) is permitted")
                        .with_value("31012024")})},
-        {"<Tax><TaxPointDate><DateString>20240131</DateString></TaxPointDate></Tax>", "TaxPointDate", "2024-01-31",
-         {}},
+        {"<Tax><TaxPointDate><DateString>20240131</DateString></TaxPointDate></Tax>", "TaxPointDate", "2024-01-31", {}},
         {"<Tax><TaxPointDate><DateTimeString>20240131</DateTimeString></TaxPointDate></Tax>", "TaxPointDate",
          "2024-01-31",
          texts_of({Entry::make(Kind::schema, "Tax/TaxPointDate/DateTimeString",
                                "the D16B schema has a DateString here; this spelling is read and reported")
                        .with_value("20240131")})},
         {"<Doc><IssueDateTime><DateString>2024013</DateString></IssueDateTime></Doc>", "IssueDateTime", std::nullopt,
-         texts_of({Entry::make(Kind::schema, "Doc/IssueDateTime/DateString",
-                               "the D16B schema has a DateTimeString here; this spelling is read and reported")
-                       .with_value("2024013"),
-                   Entry::make(Kind::malformed, "Doc/IssueDateTime/DateString", "not CCYYMMDD").with_value("2024013")})},
+         texts_of(
+             {Entry::make(Kind::schema, "Doc/IssueDateTime/DateString",
+                          "the D16B schema has a DateTimeString here; this spelling is read and reported")
+                  .with_value("2024013"),
+              Entry::make(Kind::malformed, "Doc/IssueDateTime/DateString", "not CCYYMMDD").with_value("2024013")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -222,11 +222,12 @@ TEST(ReaderIsCharge, ReadsTheIndicatorExactly) {
 }
 
 TEST(ReaderTradeTax, ReadsCategoryAndRateAndReportsWhatIsMissing) {
-    const Fixture f("<Settlement>"
-                    "<Tax><TypeCode>vat</TypeCode><CategoryCode> S </CategoryCode>"
-                    "<RateApplicablePercent>19.00</RateApplicablePercent></Tax>"
-                    "<Other><TypeCode>GST</TypeCode><RateApplicablePercent>x</RateApplicablePercent></Other>"
-                    "</Settlement>");
+    const Fixture f(
+        "<Settlement>"
+        "<Tax><TypeCode>vat</TypeCode><CategoryCode> S </CategoryCode>"
+        "<RateApplicablePercent>19.00</RateApplicablePercent></Tax>"
+        "<Other><TypeCode>GST</TypeCode><RateApplicablePercent>x</RateApplicablePercent></Other>"
+        "</Settlement>");
     const Term code{"BG-25[1]", "BT-151"};
     const Term rate{"BG-25[1]", "BT-152"};
     Reader r;  // no BT-24: the whole core applies
@@ -242,23 +243,24 @@ TEST(ReaderTradeTax, ReadsCategoryAndRateAndReportsWhatIsMissing) {
     EXPECT_FALSE(other.rate);
     const auto absent = r.required_trade_tax(f.at(), "Absent", code, rate);
     EXPECT_EQ(absent.category, "");
-    EXPECT_EQ(texts(r.entries),
-              texts_of({
-                  Entry::make(Kind::unmapped, "Other/TypeCode",
-                              "a tax whose type code is not VAT; EN 16931 carries VAT only, and the category is read "
-                              "as a VAT category")
-                      .with_term("BG-25[1]/BT-151")
-                      .with_value("GST"),
-                  Entry::make(Kind::missing, "Settlement/Other",
-                              "the VAT category code is absent; BR-CO-04 requires it, and the model holds a placeholder")
-                      .with_term("BG-25[1]/BT-151"),
-                  Entry::make(Kind::malformed, "Other/RateApplicablePercent", "not an xs:decimal")
-                      .with_term("BG-25[1]/BT-152")
-                      .with_value("x"),
-                  Entry::make(Kind::missing, "Settlement",
-                              "the VAT category code is absent; BR-CO-04 requires it, and the model holds a placeholder")
-                      .with_term("BG-25[1]/BT-151"),
-              }));
+    EXPECT_EQ(
+        texts(r.entries),
+        texts_of({
+            Entry::make(Kind::unmapped, "Other/TypeCode",
+                        "a tax whose type code is not VAT; EN 16931 carries VAT only, and the category is read "
+                        "as a VAT category")
+                .with_term("BG-25[1]/BT-151")
+                .with_value("GST"),
+            Entry::make(Kind::missing, "Settlement/Other",
+                        "the VAT category code is absent; BR-CO-04 requires it, and the model holds a placeholder")
+                .with_term("BG-25[1]/BT-151"),
+            Entry::make(Kind::malformed, "Other/RateApplicablePercent", "not an xs:decimal")
+                .with_term("BG-25[1]/BT-152")
+                .with_value("x"),
+            Entry::make(Kind::missing, "Settlement",
+                        "the VAT category code is absent; BR-CO-04 requires it, and the model holds a placeholder")
+                .with_term("BG-25[1]/BT-151"),
+        }));
 }
 
 TEST(ReaderMissingAt, WordsTheReasonOrStaysSilent) {
@@ -293,7 +295,8 @@ TEST(ReaderFinish, UnmappedComeLastOnceEachInByteOrder) {
 }
 
 TEST(ReadIdentifier, SchemeFromSchemeIdElseListId) {
-    const Fixture f(R"(<P><A schemeID="0088" listID="x"> 4000001 </A><B listID="EAN"/><C schemeID="">c</C><D>d</D></P>)");
+    const Fixture f(
+        R"(<P><A schemeID="0088" listID="x"> 4000001 </A><B listID="EAN"/><C schemeID="">c</C><D>d</D></P>)");
     const auto a = identifier(f.at({"A"}));
     EXPECT_EQ(a.content, "4000001");
     EXPECT_EQ(a.scheme, "0088");
@@ -310,8 +313,8 @@ TEST(VatPointDateCode, MapsTheThreeCiiCodes) {
         std::string_view cii;
         std::optional<std::string_view> model;
     };
-    const Case cases[] = {{"5", "3"}, {"29", "35"}, {"72", "432"}, {"3", std::nullopt}, {" 5", std::nullopt},
-                          {"", std::nullopt}};
+    const Case cases[] = {{"5", "3"},          {"29", "35"},         {"72", "432"},
+                          {"3", std::nullopt}, {" 5", std::nullopt}, {"", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cii);
         EXPECT_EQ(vat_point_date_code_from_cii(c.cii), c.model);

@@ -7,11 +7,11 @@
 namespace belvarn_formats::cii::read {
 namespace {
 
+using belvarn::amount::UnitPriceAmount;
 using belvarn::invoice::InvoiceLine;
 using belvarn::invoice::Item;
 using belvarn::invoice::ItemAttribute;
 using belvarn::invoice::LineAllowanceCharge;
-using belvarn::amount::UnitPriceAmount;
 using belvarn::numeric::Decimal;
 using belvarn::numeric::Percentage;
 using belvarn::numeric::Quantity;
@@ -58,7 +58,8 @@ Item read_item(Reader& r, Node product) {
             item.attributes.push_back(
                 ItemAttribute{.name = xml::child_text(child, "Description"), .value = xml::child_text(child, "Value")});
         } else if (n == "DesignatedProductClassification") {
-            if (const Node code = xml::kid(child, "ClassCode")) item.classification_identifiers.push_back(identifier(code));
+            if (const Node code = xml::kid(child, "ClassCode"))
+                item.classification_identifiers.push_back(identifier(code));
         } else if (n == "OriginTradeCountry") {
             item.origin_country = xml::child_text(child, "ID");
         } else {
@@ -83,7 +84,8 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         const Node indicator = xml::kid(xml::kid(ac, "ChargeIndicator"), "Indicator");
         const std::string text = xml::text(indicator).value_or(std::string{});
         if (!indicator || text == "false" || text == "0") {
-            if (auto d = unit_price(ac, "ActualAmount", {group, "BT-147"})) line.price.price_discount = UnitPriceAmount{*d};
+            if (auto d = unit_price(ac, "ActualAmount", {group, "BT-147"}))
+                line.price.price_discount = UnitPriceAmount{*d};
             return;
         }
         std::string path = xml::path_of(ac);
@@ -111,16 +113,19 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
             if (n == "BuyerOrderReferencedDocument") {
                 line.order_line_reference = xml::child_text(child, "LineID");
             } else if (n == "NetPriceProductTradePrice") {
-                line.price.net_price = UnitPriceAmount{unit_price(child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
+                line.price.net_price =
+                    UnitPriceAmount{unit_price(child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
                 line.price.base_quantity.reset();
-                if (auto q = decimal(child, "BasisQuantity", {group, "BT-149"})) line.price.base_quantity = Quantity{*q};
+                if (auto q = decimal(child, "BasisQuantity", {group, "BT-149"}))
+                    line.price.base_quantity = Quantity{*q};
                 line.price.base_quantity_code.reset();
                 if (auto code = unit_code_of(xml::kid(child, "BasisQuantity"))) {
                     line.price.base_quantity_code = std::string(*code);  // as written, untrimmed
                 }
             } else if (n == "GrossPriceProductTradePrice") {
                 line.price.gross_price.reset();
-                if (auto p = unit_price(child, "ChargeAmount", {group, "BT-148"})) line.price.gross_price = UnitPriceAmount{*p};
+                if (auto p = unit_price(child, "ChargeAmount", {group, "BT-148"}))
+                    line.price.gross_price = UnitPriceAmount{*p};
                 read_discount(child);
                 gross_price = child;
             } else {
@@ -138,7 +143,8 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
                                    charge ? "the line charge amount" : "the line allowance amount")
                        .value_or(belvarn::amount::InvoiceAmount{});
         a.base_amount = amount(ac, "BasisAmount", {sub, charge ? "BT-142" : "BT-137"});
-        if (auto p = decimal(ac, "CalculationPercent", {sub, charge ? "BT-143" : "BT-138"})) a.percentage = Percentage{*p};
+        if (auto p = decimal(ac, "CalculationPercent", {sub, charge ? "BT-143" : "BT-138"}))
+            a.percentage = Percentage{*p};
         a.reason = xml::child_text(ac, "Reason");
         a.reason_code = xml::child_text(ac, "ReasonCode");
         list.push_back(std::move(a));
@@ -147,10 +153,11 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
     const auto read_object_identifier = [&](Node document) {
         const auto type = xml::child_text(document, "TypeCode");
         if (type != "130") {
-            auto entry = Entry::make(Kind::malformed, "SpecifiedLineTradeSettlement/AdditionalReferencedDocument/TypeCode",
-                                     "a line-level referenced document is BT-128, type code 130; this one is not; not "
-                                     "read")
-                             .with_term(group + "/BT-128");
+            auto entry =
+                Entry::make(Kind::malformed, "SpecifiedLineTradeSettlement/AdditionalReferencedDocument/TypeCode",
+                            "a line-level referenced document is BT-128, type code 130; this one is not; not "
+                            "read")
+                    .with_term(group + "/BT-128");
             if (type) entry.with_value(*type);
             entries.push_back(std::move(entry));
             return;
@@ -171,10 +178,11 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
                 say_non_vat(child, {group, "BT-151"});
                 line.vat.category = required_code(child, {group, "BT-151"});
                 line.vat.rate.reset();
-                if (auto rate = decimal(child, "RateApplicablePercent", {group, "BT-152"})) line.vat.rate = Percentage{*rate};
+                if (auto rate = decimal(child, "RateApplicablePercent", {group, "BT-152"}))
+                    line.vat.rate = Percentage{*rate};
             } else if (n == "BillingSpecifiedPeriod") {
-                line.period = belvarn::invoice::Period{.start = date(child, "StartDateTime"),
-                                                       .end = date(child, "EndDateTime")};
+                line.period =
+                    belvarn::invoice::Period{.start = date(child, "StartDateTime"), .end = date(child, "EndDateTime")};
             } else if (n == "SpecifiedTradeAllowanceCharge") {
                 read_allowance_charge(child);
             } else if (n == "AdditionalReferencedDocument") {
@@ -241,7 +249,8 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         {has_text(xml::kid(xml::kid(xml::kid(element, "SpecifiedLineTradeAgreement"), "NetPriceProductTradePrice"),
                            "ChargeAmount")),
          "BT-146", "the item net price"},
-        {static_cast<bool>(xml::kid(settlement, "ApplicableTradeTax")), "BT-151", "the invoiced item VAT category code"},
+        {static_cast<bool>(xml::kid(settlement, "ApplicableTradeTax")), "BT-151",
+         "the invoiced item VAT category code"},
     };
     for (const auto& r : required) {
         if (!r.present) missing_at(xml::path_of(element), {group, r.id}, r.description);

@@ -21,27 +21,30 @@ constexpr std::string_view en16931 = "urn:cen.eu:en16931:2017";
 // A complete line; `parts` replaces the named group (by its opening text) when given.
 std::string complete_line(std::string_view agreement = {}, std::string_view delivery = {},
                           std::string_view settlement = {}) {
-    std::string s = "<rsm:CrossIndustryInvoice><rsm:SupplyChainTradeTransaction>"
-                    "<ram:IncludedSupplyChainTradeLineItem>"
-                    "<ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID>"
-                    "<ram:IncludedNote><ram:Content>note</ram:Content></ram:IncludedNote>"
-                    "</ram:AssociatedDocumentLineDocument>"
-                    "<ram:SpecifiedTradeProduct><ram:Name>Widget</ram:Name></ram:SpecifiedTradeProduct>";
+    std::string s =
+        "<rsm:CrossIndustryInvoice><rsm:SupplyChainTradeTransaction>"
+        "<ram:IncludedSupplyChainTradeLineItem>"
+        "<ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID>"
+        "<ram:IncludedNote><ram:Content>note</ram:Content></ram:IncludedNote>"
+        "</ram:AssociatedDocumentLineDocument>"
+        "<ram:SpecifiedTradeProduct><ram:Name>Widget</ram:Name></ram:SpecifiedTradeProduct>";
     s += agreement.empty() ? "<ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice>"
                              "<ram:ChargeAmount>10</ram:ChargeAmount></ram:NetPriceProductTradePrice>"
                              "</ram:SpecifiedLineTradeAgreement>"
                            : agreement;
-    s += delivery.empty() ? R"(<ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">2</ram:BilledQuantity>)"
-                            "</ram:SpecifiedLineTradeDelivery>"
-                          : delivery;
-    s += settlement.empty() ? "<ram:SpecifiedLineTradeSettlement><ram:ApplicableTradeTax><ram:TypeCode>VAT</ram:TypeCode>"
-                              "<ram:CategoryCode>S</ram:CategoryCode>"
-                              "<ram:RateApplicablePercent>19</ram:RateApplicablePercent></ram:ApplicableTradeTax>"
-                              "<ram:SpecifiedTradeSettlementLineMonetarySummation>"
-                              "<ram:LineTotalAmount>20.00</ram:LineTotalAmount>"
-                              "</ram:SpecifiedTradeSettlementLineMonetarySummation>"
-                              "</ram:SpecifiedLineTradeSettlement>"
-                            : settlement;
+    s += delivery.empty()
+             ? R"(<ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">2</ram:BilledQuantity>)"
+               "</ram:SpecifiedLineTradeDelivery>"
+             : delivery;
+    s += settlement.empty()
+             ? "<ram:SpecifiedLineTradeSettlement><ram:ApplicableTradeTax><ram:TypeCode>VAT</ram:TypeCode>"
+               "<ram:CategoryCode>S</ram:CategoryCode>"
+               "<ram:RateApplicablePercent>19</ram:RateApplicablePercent></ram:ApplicableTradeTax>"
+               "<ram:SpecifiedTradeSettlementLineMonetarySummation>"
+               "<ram:LineTotalAmount>20.00</ram:LineTotalAmount>"
+               "</ram:SpecifiedTradeSettlementLineMonetarySummation>"
+               "</ram:SpecifiedLineTradeSettlement>"
+             : settlement;
     s += "</ram:IncludedSupplyChainTradeLineItem></rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>";
     return s;
 }
@@ -81,9 +84,10 @@ TEST(ReaderLine, ReadsACompleteLineWithoutEntries) {
 }
 
 TEST(ReaderLine, AbsentRequiredTermsAreRequestedInTheLineGroup) {
-    const std::string bare = "<rsm:CrossIndustryInvoice><rsm:SupplyChainTradeTransaction>"
-                             "<ram:IncludedSupplyChainTradeLineItem/>"
-                             "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>";
+    const std::string bare =
+        "<rsm:CrossIndustryInvoice><rsm:SupplyChainTradeTransaction>"
+        "<ram:IncludedSupplyChainTradeLineItem/>"
+        "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>";
     const std::string path = "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem";
     const auto missing = [&](std::string_view id, std::string_view description, std::string_view rule) {
         return to_string(Entry::make(Kind::missing, path,
@@ -106,6 +110,16 @@ TEST(ReaderLine, AbsentRequiredTermsAreRequestedInTheLineGroup) {
     EXPECT_EQ(got.line, belvarn::invoice::InvoiceLine{});  // every placeholder as it started
 }
 
+TEST(ReaderLine, TotalsOnlyProfilesAskForNoLineTerm) {
+    const std::string bare =
+        "<rsm:CrossIndustryInvoice><rsm:SupplyChainTradeTransaction>"
+        "<ram:IncludedSupplyChainTradeLineItem/>"
+        "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>";
+    EXPECT_TRUE(read_line(bare, 0, "urn:factur-x.eu:1p0:minimum").entries.empty());
+    EXPECT_TRUE(read_line(bare, 0, "urn:factur-x.eu:1p0:basicwl").entries.empty());
+    EXPECT_EQ(read_line(bare, 0, std::nullopt).entries.size(), 6u);  // nothing declared: the whole core
+}
+
 TEST(ReaderLine, QuantityAndUnitCode) {
     struct Case {
         std::string_view delivery;
@@ -116,16 +130,31 @@ TEST(ReaderLine, QuantityAndUnitCode) {
     };
     const Case cases[] = {
         {R"(<SpecifiedLineTradeDelivery><BilledQuantity unitCode=" C62 ">2</BilledQuantity></SpecifiedLineTradeDelivery>)",
-         "2", "C62", {}, {}},
-        {"<SpecifiedLineTradeDelivery><BilledQuantity>2</BilledQuantity></SpecifiedLineTradeDelivery>", "2", "",
-         {"BG-25[0]/BT-130"}, {}},
+         "2",
+         "C62",
+         {},
+         {}},
+        {"<SpecifiedLineTradeDelivery><BilledQuantity>2</BilledQuantity></SpecifiedLineTradeDelivery>",
+         "2",
+         "",
+         {"BG-25[0]/BT-130"},
+         {}},
         {R"(<SpecifiedLineTradeDelivery><BilledQuantity unitCode="  ">2</BilledQuantity></SpecifiedLineTradeDelivery>)",
-         "2", "", {"BG-25[0]/BT-130"}, {}},
+         "2",
+         "",
+         {"BG-25[0]/BT-130"},
+         {}},
         // the element has text: no request, only the decimal reader's entry
         {R"(<SpecifiedLineTradeDelivery><BilledQuantity unitCode="C62">two</BilledQuantity></SpecifiedLineTradeDelivery>)",
-         "0", "C62", {}, {"SpecifiedLineTradeDelivery/BilledQuantity"}},
-        {R"(<SpecifiedLineTradeDelivery><ChargeFreeQuantity>1</ChargeFreeQuantity></SpecifiedLineTradeDelivery>)", "0",
-         "", {"BG-25[0]/BT-129", "BG-25[0]/BT-130"}, {}},
+         "0",
+         "C62",
+         {},
+         {"SpecifiedLineTradeDelivery/BilledQuantity"}},
+        {R"(<SpecifiedLineTradeDelivery><ChargeFreeQuantity>1</ChargeFreeQuantity></SpecifiedLineTradeDelivery>)",
+         "0",
+         "",
+         {"BG-25[0]/BT-129", "BG-25[0]/BT-130"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delivery);
@@ -163,22 +192,29 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {"a discount", "<ChargeAmount>12</ChargeAmount><AppliedTradeAllowanceCharge><ChargeIndicator><Indicator>false"
-                       "</Indicator></ChargeIndicator><ActualAmount>2</ActualAmount></AppliedTradeAllowanceCharge>",
-         "", "2", {}},
+        {"a discount",
+         "<ChargeAmount>12</ChargeAmount><AppliedTradeAllowanceCharge><ChargeIndicator><Indicator>false"
+         "</Indicator></ChargeIndicator><ActualAmount>2</ActualAmount></AppliedTradeAllowanceCharge>",
+         "",
+         "2",
+         {}},
         {"no indicator reads the discount",
-         "<AppliedTradeAllowanceCharge><ActualAmount>2.5</ActualAmount></AppliedTradeAllowanceCharge>", "", "2.5", {}},
+         "<AppliedTradeAllowanceCharge><ActualAmount>2.5</ActualAmount></AppliedTradeAllowanceCharge>",
+         "",
+         "2.5",
+         {}},
         {"a price-level charge",
          "<AppliedTradeAllowanceCharge><ChargeIndicator><Indicator>true</Indicator></ChargeIndicator>"
          "<ActualAmount>2</ActualAmount></AppliedTradeAllowanceCharge>",
          "",
          std::nullopt,
-         {to_string(Entry::make(Kind::malformed, indicator_path,
-                                "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a price-level "
-                                "charge; not read")
-                        .with_term("BG-25[0]/BT-147")
-                        .with_value("true")
-                        .with_rule("CII-SR-119"))}},
+         {to_string(
+             Entry::make(Kind::malformed, indicator_path,
+                         "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a price-level "
+                         "charge; not read")
+                 .with_term("BG-25[0]/BT-147")
+                 .with_value("true")
+                 .with_rule("CII-SR-119"))}},
         {"not a boolean",
          "<AppliedTradeAllowanceCharge><ChargeIndicator><Indicator>yes</Indicator></ChargeIndicator>"
          "<ActualAmount>2</ActualAmount></AppliedTradeAllowanceCharge>",
@@ -199,19 +235,25 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
                         .with_term("BG-25[0]/BT-147")
                         .with_value("False")
                         .with_hint("the value must be `true` or `false`"))}},
-        {"equal base quantities", "<BasisQuantity>1.000</BasisQuantity>", "<BasisQuantity>1</BasisQuantity>",
-         std::nullopt, {}},
-        {"different base quantities", "<BasisQuantity>2</BasisQuantity>", "<BasisQuantity>1</BasisQuantity>",
-         std::nullopt, {differs}},
+        {"equal base quantities",
+         "<BasisQuantity>1.000</BasisQuantity>",
+         "<BasisQuantity>1</BasisQuantity>",
+         std::nullopt,
+         {}},
+        {"different base quantities",
+         "<BasisQuantity>2</BasisQuantity>",
+         "<BasisQuantity>1</BasisQuantity>",
+         std::nullopt,
+         {differs}},
         {"a gross base quantity alone", "<BasisQuantity>1</BasisQuantity>", "", std::nullopt, {differs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string agreement = "<SpecifiedLineTradeAgreement><GrossPriceProductTradePrice>" + std::string(c.gross) +
-                                      "</GrossPriceProductTradePrice><NetPriceProductTradePrice><ChargeAmount>10"
-                                      "</ChargeAmount>" +
-                                      std::string(c.net_basis) +
-                                      "</NetPriceProductTradePrice></SpecifiedLineTradeAgreement>";
+        const std::string agreement =
+            "<SpecifiedLineTradeAgreement><GrossPriceProductTradePrice>" + std::string(c.gross) +
+            "</GrossPriceProductTradePrice><NetPriceProductTradePrice><ChargeAmount>10"
+            "</ChargeAmount>" +
+            std::string(c.net_basis) + "</NetPriceProductTradePrice></SpecifiedLineTradeAgreement>";
         const auto got = read_line(complete_line(agreement));
         ASSERT_EQ(got.line.price.price_discount.has_value(), c.discount.has_value());
         if (c.discount) {
@@ -275,8 +317,9 @@ TEST(ReaderLine, AllowancesAndChargesCountPerList) {
     };
     const std::string settlement =
         "<SpecifiedLineTradeSettlement><ApplicableTradeTax><CategoryCode>S</CategoryCode></ApplicableTradeTax>" +
-        ac("false", "<ActualAmount>1</ActualAmount><BasisAmount>10</BasisAmount><CalculationPercent>10</CalculationPercent>"
-                    "<Reason>loyal</Reason><ReasonCode>95</ReasonCode><CategoryTradeTax/>") +
+        ac("false",
+           "<ActualAmount>1</ActualAmount><BasisAmount>10</BasisAmount><CalculationPercent>10</CalculationPercent>"
+           "<Reason>loyal</Reason><ReasonCode>95</ReasonCode><CategoryTradeTax/>") +
         ac("true", "<ActualAmount>1.001</ActualAmount>") + ac("false", "") +
         ac("yes", "<ActualAmount>3</ActualAmount>") +
         "<SpecifiedTradeSettlementLineMonetarySummation><LineTotalAmount>20</LineTotalAmount>"
@@ -315,9 +358,8 @@ TEST(ReaderLine, AllowancesAndChargesCountPerList) {
 }
 
 TEST(ReaderLine, SettlementDetails) {
-    const auto got = read_line(complete_line(
-        {}, {},
-        R"(<SpecifiedLineTradeSettlement>
+    const auto got = read_line(complete_line({}, {},
+                                             R"(<SpecifiedLineTradeSettlement>
              <ApplicableTradeTax><TypeCode>GST</TypeCode><CategoryCode>S</CategoryCode></ApplicableTradeTax>
              <BillingSpecifiedPeriod/>
              <AdditionalReferencedDocument><IssuerAssignedID>OBJ</IssuerAssignedID><TypeCode>130</TypeCode><ReferenceTypeCode>AAB</ReferenceTypeCode></AdditionalReferencedDocument>

@@ -37,7 +37,8 @@ TEST(ReaderParty, ReadsEveryMappedChild) {
       </ram:SellerTradeParty>)");
     Reader r;
     const auto p = r.party(f.at(), true);
-    EXPECT_EQ(p.identifiers, (std::vector<Identifier>{{"S-1", {}, {}}, {"4000001000005", "0088", {}}, {"S-2", {}, {}}}));
+    EXPECT_EQ(p.identifiers,
+              (std::vector<Identifier>{{"S-1", {}, {}}, {"4000001000005", "0088", {}}, {"S-2", {}, {}}}));
     EXPECT_EQ(p.name, "Lieferant GmbH");
     EXPECT_EQ(p.additional_legal_information, "Kapital 25000 EUR");
     EXPECT_EQ(p.legal_registration, (Identifier{"HRB 1234", "0002", {}}));
@@ -54,7 +55,8 @@ TEST(ReaderParty, ReadsEveryMappedChild) {
 }
 
 TEST(ReaderParty, BuyerHasNoDescription) {
-    const Fixture f("<BuyerTradeParty><Description>x</Description><Name>B</Name><RoleCode>y</RoleCode></BuyerTradeParty>");
+    const Fixture f(
+        "<BuyerTradeParty><Description>x</Description><Name>B</Name><RoleCode>y</RoleCode></BuyerTradeParty>");
     Reader r;
     const auto p = r.party(f.at(), false);
     EXPECT_FALSE(p.additional_legal_information);

@@ -72,7 +72,7 @@ struct Reader {
     bool in_document_currency(Node element, std::string_view path, Term term);
     // As amount; an absent child is reported at the parent's path.
     std::optional<belvarn::amount::InvoiceAmount> required_amount(Node parent, std::string_view name, Term term,
-                                                                   std::string_view description);
+                                                                  std::string_view description);
     // BT-106, BT-109, BT-112 and BT-115 at once, when the summation is absent as a whole.
     void missing_totals(std::string_view path);
     std::optional<belvarn::numeric::Decimal> decimal(Node parent, std::string_view name, Term term);
@@ -93,5 +93,8 @@ struct Reader {
 // Content the trimmed text (empty when none), scheme the schemeID attribute, else
 // listID, as written; no scheme version.
 belvarn::identifier::Identifier identifier(Node element);
+
+// A list group with the index its next member takes: indexed("BG-23", 0) is "BG-23[0]".
+std::string indexed(std::string_view group, std::size_t index);
 
 }  // namespace belvarn_formats::cii::read
