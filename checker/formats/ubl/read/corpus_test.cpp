@@ -1,36 +1,15 @@
+#include "formats/ubl/once.hpp"
 #include "formats/ubl/read/read.hpp"
+#include "formats/xml/corpus_testing.hpp"
+#include "formats/xml/once.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace belvarn_formats::ubl::read {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path corpora = "../shared/corpora";
-
-// Every .xml file of the public corpora; those that are no UBL document skip. One
-// empty path when the corpora are absent, so the test can say it skipped.
-std::vector<std::string> corpus_files() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(corpora, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::string ext = it->path().extension().string();
-        std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (ext == ".xml") out.push_back(fs::relative(it->path(), corpora).string());
-    }
-    std::ranges::sort(out);
-    if (out.empty()) out.emplace_back();
-    return out;
-}
 
 bool is_ubl(xml::Node root) {
     const std::string_view n = xml::name(root);
@@ -39,19 +18,30 @@ bool is_ubl(xml::Node root) {
            (n == "CreditNote" && ns == "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2");
 }
 
-class UblCorpus : public testing::TestWithParam<std::string> {};
+// Published as valid: CEN's own examples and the XRechnung test suite's invoices.
+bool published_valid(const std::string& path) {
+    return path.starts_with("en16931/ubl/examples/") || path.starts_with("xrechnung-testsuite/");
+}
 
+class UblCorpus : public ::testing::TestWithParam<std::string> {};
+
+// As the front door reads: further occurrences of once-only elements are cut first.
+// Every UBL document reads; the published valid ones without a fatal entry.
 TEST_P(UblCorpus, ReadsWithoutFault) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    std::ifstream in(corpora / GetParam(), std::ios::binary);
-    ASSERT_TRUE(in) << GetParam();
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (GetParam().empty()) GTEST_SKIP() << xml::corpus::root << " is absent";
+    const std::string bytes = xml::corpus::bytes(GetParam());
     const auto decoded = xml::decode(bytes);
     if (!decoded) GTEST_SKIP() << to_string(decoded.error());
-    const auto doc = xml::parse(decoded->text);
+    auto doc = xml::parse(decoded->text);
     if (!doc) GTEST_SKIP() << to_string(doc.error());
+    if (!is_ubl(xml::document_element(*doc))) GTEST_SKIP() << "not a UBL invoice or credit note";
+    const auto hits = xml::duplicates(*doc, once_table());
+    const std::string cut = xml::without(decoded->text, hits);
+    if (!hits.empty()) {
+        doc = xml::parse(cut);
+        ASSERT_TRUE(doc) << to_string(doc.error());
+    }
     const xml::Node root = xml::document_element(*doc);
-    if (!is_ubl(root)) GTEST_SKIP() << "not a UBL invoice or credit note";
 
     Reader reader;
     const auto invoice = reader.read(root);
@@ -59,22 +49,20 @@ TEST_P(UblCorpus, ReadsWithoutFault) {
     EXPECT_EQ(invoice.kind == belvarn::invoice::DocumentKind::CreditNote, xml::name(root) == "CreditNote");
     EXPECT_EQ(invoice.specification_id, xml::child_text(root, "CustomizationID"));
     for (const Entry& e : entries) {
-        SCOPED_TRACE(to_string(e));
         EXPECT_FALSE(e.path.empty());
         EXPECT_FALSE(e.message.empty());
-        EXPECT_EQ(e.kind == report::Kind::unmapped || e.kind == report::Kind::malformed ||
-                      e.kind == report::Kind::missing || e.kind == report::Kind::schema,
-                  true);
+        if (published_valid(GetParam())) {
+            EXPECT_NE(level(e), belvarn::validation::Severity::fatal) << to_string(e);
+        }
     }
+    if (!published_valid(GetParam())) return;
+    EXPECT_TRUE(invoice.number);
+    EXPECT_TRUE(invoice.issue_date);
+    EXPECT_TRUE(invoice.currency);
+    EXPECT_TRUE(invoice.seller.name);
 }
 
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, UblCorpus, testing::ValuesIn(corpus_files()), test_name);
+INSTANTIATE_TEST_SUITE_P(Shared, UblCorpus, ::testing::ValuesIn(xml::corpus::files()), xml::corpus::test_name);
 
 }  // namespace
 }  // namespace belvarn_formats::ubl::read

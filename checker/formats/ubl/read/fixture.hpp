@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace belvarn_formats::ubl::read::fixture {
@@ -25,6 +26,22 @@ inline std::string document(std::string_view body, std::string_view root = "Invo
     s += ">";
     return s;
 }
+
+// A parsed fragment; the tree views its source, so both live together.
+struct Parsed {
+    std::string source;
+    xml::Document doc;
+
+    explicit Parsed(std::string_view text) : source(text) {
+        auto parsed = xml::parse(source);
+        if (parsed) {
+            doc = std::move(*parsed);
+        } else {
+            ADD_FAILURE() << to_string(parsed.error());
+        }
+    }
+    xml::Node root() const { return xml::document_element(doc); }
+};
 
 struct Result {
     belvarn::invoice::Invoice invoice;

@@ -208,6 +208,7 @@ TEST(UblRead, MissingItemsAreReportedOnlyWhenTheDeclaredProfileRequiresThem) {
     const Case cases[] = {
         {"urn:cen.eu:en16931:2017", {"BG-3[0]/BT-25", "BG-22/BT-115"}},
         {"urn:example:unknown", {"BG-3[0]/BT-25", "BG-22/BT-115"}},
+        {"urn:factur-x.eu:1p0:minimum", {}},  // totals only: BR-15 and BR-55 do not run
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bt24);

@@ -16,12 +16,6 @@ using report::Kind;
 using fixture::read_ubl;
 using fixture::texts;
 
-xml::Document parsed(std::string_view source) {
-    auto doc = xml::parse(source);
-    EXPECT_TRUE(doc) << to_string(doc.error());
-    return doc ? std::move(*doc) : xml::Document{};
-}
-
 constexpr std::string_view not_iso = "BR-CL-03: currencyID MUST be coded using ISO code list 4217 alpha-3";
 
 TEST(UblXsDate, KeepsTheDateOfAZonedDate) {
@@ -110,10 +104,10 @@ TEST(UblAmount, IsReadOnlyInTheInvoiceCurrency) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string source = "<AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge>";
-        const xml::Document doc = parsed(source);
+        const fixture::Parsed doc(source);
         Reader reader;
         reader.invoice_currency = c.bt5;
-        const auto got = reader.amount(xml::document_element(doc), "Amount", Term{.group = "BG-20[0]", .id = "BT-92"});
+        const auto got = reader.amount(doc.root(), "Amount", Term{.group = "BG-20[0]", .id = "BT-92"});
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(got->minor_units, *c.want);
@@ -123,9 +117,9 @@ TEST(UblAmount, IsReadOnlyInTheInvoiceCurrency) {
 }
 
 TEST(UblInDocumentCurrency, NamesTheElementAloneWithoutAParentElement) {
-    const xml::Document doc = parsed(R"(<Amount currencyID="usd">1</Amount>)");
+    const fixture::Parsed doc(R"(<Amount currencyID="usd">1</Amount>)");
     Reader reader;
-    EXPECT_FALSE(reader.in_document_currency(xml::document_element(doc), Term{.group = "", .id = "BT-5"}));
+    EXPECT_FALSE(reader.in_document_currency(doc.root(), Term{.group = "", .id = "BT-5"}));
     ASSERT_EQ(reader.entries.size(), 1u);
     EXPECT_EQ(reader.entries[0].path, "Amount");
     EXPECT_EQ(reader.entries[0].term, "BT-5");
@@ -155,8 +149,8 @@ TEST(UblOptAmt, NamesItsTotalAndRefusesMoreThanTwoDecimals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
-        const xml::Document doc = parsed("<LegalMonetaryTotal>" + std::string(c.element) + "</LegalMonetaryTotal>");
-        const xml::Node total = *xml::kids(xml::document_element(doc)).begin();
+        const fixture::Parsed doc("<LegalMonetaryTotal>" + std::string(c.element) + "</LegalMonetaryTotal>");
+        const xml::Node total = *xml::kids(doc.root()).begin();
         Reader reader;
         reader.invoice_currency = "EUR";
         const auto got = reader.opt_amt(total, xml::name(total));
@@ -205,10 +199,10 @@ TEST(UblRequiredAmount, IsZeroAndMissingWhenAbsentOrEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
-        const xml::Document doc =
-            parsed("<Invoice><AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge></Invoice>");
+        const fixture::Parsed doc(
+            "<Invoice><AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge></Invoice>");
         Reader reader;
-        const auto got = reader.required_amount(xml::kid(xml::document_element(doc), "AllowanceCharge"), "Amount",
+        const auto got = reader.required_amount(xml::kid(doc.root(), "AllowanceCharge"), "Amount",
                                                 Term{.group = "BG-21[0]", .id = "BT-99"}, "the charge amount");
         EXPECT_EQ(got.minor_units, c.want);
         EXPECT_EQ(texts(reader.entries), texts(c.entries));
@@ -284,11 +278,11 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const xml::Document doc = parsed("<ClassifiedTaxCategory><Percent>" + std::string(c.text) +
+        const fixture::Parsed doc("<ClassifiedTaxCategory><Percent>" + std::string(c.text) +
                                          "</Percent></ClassifiedTaxCategory>");
         Reader reader;
         const auto got =
-            reader.decimal(xml::document_element(doc), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
+            reader.decimal(doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(to_string(*got), *c.want);
@@ -304,9 +298,9 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
 }
 
 TEST(UblDate, ReadsAnXsDateOrRecordsItWithoutTerm) {
-    const xml::Document doc = parsed("<InvoicePeriod><StartDate>2024-01-01+01:00</StartDate>"
+    const fixture::Parsed doc("<InvoicePeriod><StartDate>2024-01-01+01:00</StartDate>"
                                      "<EndDate>2024-02-30</EndDate><Other/></InvoicePeriod>");
-    const xml::Node period = xml::document_element(doc);
+    const xml::Node period = doc.root();
     Reader reader;
     const auto start = reader.date(period, "StartDate");
     ASSERT_TRUE(start);
@@ -348,9 +342,9 @@ TEST(UblChargeIndicator, AcceptsTheFourBooleanSpellingsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
-        const xml::Document doc = parsed("<AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge>");
+        const fixture::Parsed doc("<AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge>");
         Reader reader;
-        EXPECT_EQ(reader.charge_indicator(xml::document_element(doc), "Price/AllowanceCharge"), c.want);
+        EXPECT_EQ(reader.charge_indicator(doc.root(), "Price/AllowanceCharge"), c.want);
         std::vector<Entry> want;
         if (c.entry) want.push_back(*c.entry);
         EXPECT_EQ(texts(reader.entries), texts(want));
@@ -370,8 +364,8 @@ TEST(UblIdentifier, KeepsTheSchemeAsWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
-        const xml::Document doc = parsed(c.element);
-        EXPECT_EQ(identifier(xml::document_element(doc)), c.want);
+        const fixture::Parsed doc(c.element);
+        EXPECT_EQ(identifier(doc.root()), c.want);
     }
 }
 
