@@ -48,20 +48,25 @@ struct Result {
     std::vector<Entry> entries;
 };
 
-inline Result read_document(std::string_view source) {
-    auto doc = xml::parse(source);
-    if (!doc) {
-        ADD_FAILURE() << to_string(doc.error());
-        return {};
-    }
+inline Result read_ubl(std::string_view body, std::string_view root = "Invoice") {
+    const Parsed parsed(document(body, root));
     Reader reader;
-    auto invoice = reader.read(xml::document_element(*doc));
+    auto invoice = reader.read(parsed.root());
     return Result{std::move(invoice), std::move(reader).finish()};
 }
 
-inline Result read_ubl(std::string_view body, std::string_view root = "Invoice") {
-    return read_document(document(body, root));
+// With the four required totals present, so that only what a test is about is reported.
+inline Result read_with_totals(std::string_view body, std::string_view root = "Invoice") {
+    std::string whole(body);
+    whole += R"(<cac:LegalMonetaryTotal>
+        <cbc:LineExtensionAmount>0</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount>0</cbc:TaxExclusiveAmount>
+        <cbc:TaxInclusiveAmount>0</cbc:TaxInclusiveAmount><cbc:PayableAmount>0</cbc:PayableAmount>
+        </cac:LegalMonetaryTotal>)";
+    return read_ubl(whole, root);
 }
+
+inline constexpr std::string_view not_mapped =
+    "not mapped: outside the EN 16931 subset, or an extension the declared profile does not define";
 
 // The text forms show every field of an entry and print readably when they differ.
 inline std::vector<std::string> texts(const std::vector<Entry>& entries) {

@@ -16,28 +16,15 @@ using belvarn::invoice::PostalAddress;
 using report::Kind;
 using fixture::texts;
 
-constexpr std::string_view not_mapped =
-    "not mapped: outside the EN 16931 subset, or an extension the declared profile does not define";
+using fixture::not_mapped;
+using fixture::read_with_totals;
 
 // Reads the document element of a fragment as a party; the entries are those of finish.
 std::pair<Party, std::vector<Entry>> read_party(std::string_view children) {
-    const std::string source = fixture::document(children, "Party");
-    auto doc = xml::parse(source);
-    if (!doc) {
-        ADD_FAILURE() << to_string(doc.error());
-        return {};
-    }
+    const fixture::Parsed parsed(fixture::document(children, "Party"));
     Reader reader;
-    Party p = reader.party(xml::document_element(*doc));
+    Party p = reader.party(parsed.root());
     return {std::move(p), std::move(reader).finish()};
-}
-
-fixture::Result read_body(std::string_view body) {
-    // the totals keep their missing entries out of the way
-    return fixture::read_ubl(std::string(body) + R"(<cac:LegalMonetaryTotal>
-        <cbc:LineExtensionAmount>0</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount>0</cbc:TaxExclusiveAmount>
-        <cbc:TaxInclusiveAmount>0</cbc:TaxInclusiveAmount><cbc:PayableAmount>0</cbc:PayableAmount>
-        </cac:LegalMonetaryTotal>)");
 }
 
 TEST(UblParty, ReadsEveryPartOfAParty) {
@@ -138,7 +125,7 @@ TEST(UblParty, ALegalEntityChangesOnlyWhatItHolds) {
 }
 
 TEST(UblAddress, EachKnownChildSetsItsPart) {
-    const std::string source = fixture::document(R"(
+    const fixture::Parsed parsed(fixture::document(R"(
         <cbc:StreetName>Line 1</cbc:StreetName>
         <cbc:AdditionalStreetName>Line 2</cbc:AdditionalStreetName>
         <cac:AddressLine><cbc:Line>first</cbc:Line></cac:AddressLine>
@@ -148,11 +135,9 @@ TEST(UblAddress, EachKnownChildSetsItsPart) {
         <cbc:CountrySubentity>Region</cbc:CountrySubentity>
         <cac:Country><cbc:IdentificationCode>DE</cbc:IdentificationCode></cac:Country>
         <cbc:BuildingNumber>5</cbc:BuildingNumber>)",
-                                                 "Address");
-    auto doc = xml::parse(source);
-    ASSERT_TRUE(doc);
+                                                 "Address"));
     Reader reader;
-    const PostalAddress a = reader.address(xml::document_element(*doc));
+    const PostalAddress a = reader.address(parsed.root());
     EXPECT_EQ(a, (PostalAddress{.line1 = "Line 1",
                                 .line2 = "Line 2",
                                 .line3 = "Line 3",  // the last one
@@ -165,7 +150,7 @@ TEST(UblAddress, EachKnownChildSetsItsPart) {
 }
 
 TEST(UblRead, SellerAndBuyerComeFromTheirParty) {
-    const auto r = read_body(R"(
+    const auto r = read_with_totals(R"(
         <cac:AccountingSupplierParty><cac:Party><cac:PartyName><cbc:Name>S</cbc:Name></cac:PartyName></cac:Party>
         </cac:AccountingSupplierParty>
         <cac:AccountingCustomerParty><cac:Party><cac:PartyName><cbc:Name>B</cbc:Name></cac:PartyName></cac:Party>
@@ -199,7 +184,7 @@ TEST(UblRead, PayeeIsCutFromAParty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = read_body("<cac:PayeeParty>" + std::string(c.children) + "</cac:PayeeParty>");
+        const auto r = read_with_totals("<cac:PayeeParty>" + std::string(c.children) + "</cac:PayeeParty>");
         ASSERT_TRUE(r.invoice.payee);
         EXPECT_EQ(*r.invoice.payee, c.want);
         EXPECT_TRUE(r.entries.empty());
@@ -207,7 +192,7 @@ TEST(UblRead, PayeeIsCutFromAParty) {
 }
 
 TEST(UblRead, TaxRepresentativeKeepsItsVatIdentifierOnly) {
-    const auto r = read_body(R"(<cac:TaxRepresentativeParty>
+    const auto r = read_with_totals(R"(<cac:TaxRepresentativeParty>
         <cac:PartyName><cbc:Name>Rep</cbc:Name></cac:PartyName>
         <cac:PostalAddress><cbc:CityName>Paris</cbc:CityName></cac:PostalAddress>
         <cac:PartyTaxScheme><cbc:CompanyID>FR123</cbc:CompanyID><cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme>
@@ -231,7 +216,7 @@ TEST(UblRead, TaxRepresentativeKeepsItsVatIdentifierOnly) {
 }
 
 TEST(UblRead, Delivery) {
-    const auto r = read_body(R"(<cac:Delivery>
+    const auto r = read_with_totals(R"(<cac:Delivery>
         <cbc:ActualDeliveryDate>2024-01-15</cbc:ActualDeliveryDate>
         <cac:DeliveryLocation><cbc:ID schemeID="0088">LOC-1</cbc:ID>
           <cac:Address><cbc:CityName>Oslo</cbc:CityName><cbc:Floor>3</cbc:Floor></cac:Address></cac:DeliveryLocation>
@@ -248,7 +233,7 @@ TEST(UblRead, Delivery) {
 }
 
 TEST(UblRead, ADeliveryReplacesTheEarlierOneEvenWhenNothingWasRead) {
-    const auto r = read_body(R"(<cac:Delivery><cbc:ActualDeliveryDate>2024-01-15</cbc:ActualDeliveryDate>
+    const auto r = read_with_totals(R"(<cac:Delivery><cbc:ActualDeliveryDate>2024-01-15</cbc:ActualDeliveryDate>
         </cac:Delivery><cac:Delivery><cac:DeliveryTerms/></cac:Delivery>)");
     ASSERT_TRUE(r.invoice.delivery);
     EXPECT_EQ(*r.invoice.delivery, belvarn::invoice::Delivery{});
@@ -256,14 +241,12 @@ TEST(UblRead, ADeliveryReplacesTheEarlierOneEvenWhenNothingWasRead) {
 }
 
 TEST(UblPeriod, ReadsBothDatesAndSendsOtherChildrenToTheSet) {
-    const std::string source = fixture::document(
+    const fixture::Parsed parsed(fixture::document(
         "<cbc:StartDate>2024-01-01</cbc:StartDate><cbc:DescriptionCode>35</cbc:DescriptionCode>"
         "<cbc:EndDate>2024-01-31Z</cbc:EndDate><cbc:StartTime>10:00:00</cbc:StartTime>",
-        "InvoicePeriod");
-    auto doc = xml::parse(source);
-    ASSERT_TRUE(doc);
+        "InvoicePeriod"));
     Reader reader;
-    const auto p = reader.period(xml::document_element(*doc));
+    const auto p = reader.period(parsed.root());
     EXPECT_EQ(p, (belvarn::invoice::Period{.start = belvarn::date::Date::parse("2024-01-01").value(),
                                            .end = belvarn::date::Date::parse("2024-01-31").value()}));
     EXPECT_EQ(reader.unmapped, (std::set<std::string>{"InvoicePeriod/StartTime"}));

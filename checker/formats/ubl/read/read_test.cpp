@@ -17,18 +17,8 @@ using report::Kind;
 using fixture::read_ubl;
 using fixture::texts;
 
-constexpr std::string_view not_mapped =
-    "not mapped: outside the EN 16931 subset, or an extension the declared profile does not define";
-
-// With the totals present, so that only what a test is about is reported.
-constexpr std::string_view totals = R"(<cac:LegalMonetaryTotal>
-    <cbc:LineExtensionAmount>0</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount>0</cbc:TaxExclusiveAmount>
-    <cbc:TaxInclusiveAmount>0</cbc:TaxInclusiveAmount><cbc:PayableAmount>0</cbc:PayableAmount>
-    </cac:LegalMonetaryTotal>)";
-
-fixture::Result read_with_totals(std::string_view body, std::string_view root = "Invoice") {
-    return read_ubl(std::string(body) + std::string(totals), root);
-}
+using fixture::not_mapped;
+using fixture::read_with_totals;
 
 TEST(UblRead, TheRootNamesTheDocumentKind) {
     EXPECT_EQ(read_with_totals("").invoice.kind, DocumentKind::Invoice);
