@@ -202,13 +202,17 @@ bool is_printable(char32_t c) {
     }
 }
 
-void append_quoted(std::string& out, std::string_view s) {
+namespace {
+// The quoted form's escapes; `quote` also escapes double quotes and backslashes.
+void append_escapes(std::string& out, std::string_view s, bool quote) {
     static constexpr char hex[] = "0123456789abcdef";
-    out.push_back('"');
     for_each_scalar(s, [&](char32_t c) {
         switch (c) {
-        case U'"': out += "\\\""; return;
-        case U'\\': out += "\\\\"; return;
+        case U'"':
+        case U'\\':
+            if (quote) out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+            return;
         case U'\t': out += "\\t"; return;
         case U'\r': out += "\\r"; return;
         case U'\n': out += "\\n"; return;
@@ -229,7 +233,22 @@ void append_quoted(std::string& out, std::string_view s) {
         while (n > 0) out.push_back(digits[--n]);
         out.push_back('}');
     });
+}
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view s) {
     out.push_back('"');
+    append_escapes(out, s, true);
+    out.push_back('"');
+}
+
+void append_escaped(std::string& out, std::string_view s) { append_escapes(out, s, false); }
+
+std::string escaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    append_escapes(out, s, false);
+    return out;
 }
 
 std::string quoted(std::string_view s) {

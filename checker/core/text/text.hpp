@@ -58,6 +58,10 @@ bool is_printable(char32_t c);
 // every other control or unprintable character. Invalid UTF-8 shows as U+FFFD.
 std::string quoted(std::string_view s);
 void append_quoted(std::string& out, std::string_view s);
+// The same escapes without the quotes, for document texts shown bare in a line of
+// output: quotes and backslashes stay as they are, control characters cannot break the line.
+std::string escaped(std::string_view s);
+void append_escaped(std::string& out, std::string_view s);
 
 // The list form: [ "a", "b" ].
 std::string list_form(std::span<const std::string_view> items);

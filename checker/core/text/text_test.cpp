@@ -38,6 +38,12 @@ TEST(Quoted, EscapesControlsAndUnprintablesOnly) {
     }
 }
 
+TEST(Escaped, EscapesWhatBreaksALineAndLeavesQuotes) {
+    EXPECT_EQ(text::escaped("Acme \"Nord\" a\\b"), "Acme \"Nord\" a\\b");
+    EXPECT_EQ(text::escaped("A\nmost severe: fatal\r\t\u2028\x01"), R"(A\nmost severe: fatal\r\t\u{2028}\u{1})");
+    EXPECT_EQ(text::escaped(""), "");
+}
+
 TEST(ListForm, QuotesAndJoins) {
     const std::vector<std::string> items{"a", "b\"c"};
     EXPECT_EQ(list_form(items), R"(["a", "b\"c"])");

@@ -1,0 +1,161 @@
+#pragma once
+// What happened to a document between bytes and the invoice model, kept apart
+// from the business-rule findings: entries in three layers (container, syntax,
+// schema) plus the semantic layer that holds the validation report.
+
+#include "core/fmt/fmt.hpp"
+#include "core/report/report.hpp"
+#include "core/validation/validation.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace belvarn::invoice {
+struct Invoice;
+}
+
+namespace belvarn_formats::report {
+
+using belvarn::validation::Severity;
+
+// The numeric values are fixed: 0 to 11 in this order.
+enum class Kind : std::uint8_t {
+    unmapped,    // not held by the model; not read
+    malformed,   // could not be read into its model type; left out
+    missing,     // a required element is absent; the model holds a placeholder
+    duplicate,   // a further occurrence an error rule allows once; not read
+    repeated,    // a further occurrence a warning rule allows once; not read
+    schema,      // the syntax's schema has no form for it
+    unreadable,  // the document or its container could not be read at all
+    container,   // the hybrid PDF container disagrees with its payload
+    ambiguous,   // the PDF metadata declares another profile than BT-24
+    dropped,     // left out of a written document
+    prohibited,  // a written element or attribute a syntax rule forbids
+    derived,     // a written value computed rather than copied
+};
+
+std::string_view word(Kind k);  // "unmapped", "malformed", ...
+Severity level(Kind k);          // fixed per kind
+std::string to_string(Kind k, const belvarn::fmt::Spec& spec = {});
+
+struct Entry {
+    std::string path;     // element path, or "PDF" / "XML" for the container layer
+    std::string message;  // what happened and what follows for the receiver
+    std::optional<std::string> term{};   // BT-5, BG-25[0]/BT-129
+    std::optional<std::string> value{};  // as it stood in the document
+    std::optional<std::string> rule{};   // CII-SR-452, UBL-CR-646
+    std::optional<std::string> hint{};   // advice to the sender
+    Kind kind = Kind::unmapped;
+
+    // path and message each borrowed (string_view, literal) or owned (std::string)
+    template <class Path, class Message>
+        requires std::constructible_from<std::string, Path&&> && std::constructible_from<std::string, Message&&>
+    static Entry make(Kind kind, Path&& path, Message&& message) {
+        Entry e{};
+        e.path = std::string(std::forward<Path>(path));
+        e.message = std::string(std::forward<Message>(message));
+        e.kind = kind;
+        return e;
+    }
+
+    // Chain after make: Entry::make(...).with_term("BT-1").with_rule("CII-SR-452")
+    Entry& with_term(std::string_view text) & { return set(term, text); }
+    Entry& with_value(std::string_view text) & { return set(value, text); }
+    Entry& with_rule(std::string_view text) & { return set(rule, text); }
+    Entry& with_hint(std::string_view text) & { return set(hint, text); }
+    Entry with_term(std::string_view text) && { return std::move(set(term, text)); }
+    Entry with_value(std::string_view text) && { return std::move(set(value, text)); }
+    Entry with_rule(std::string_view text) && { return std::move(set(rule, text)); }
+    Entry with_hint(std::string_view text) && { return std::move(set(hint, text)); }
+
+    friend bool operator==(const Entry&, const Entry&) = default;
+
+private:
+    Entry& set(std::optional<std::string>& field, std::string_view text) {
+        field = std::string(text);
+        return *this;
+    }
+};
+
+inline Severity level(const Entry& e) { return level(e.kind); }
+
+// kind and level as their words, the texts copied
+belvarn::report::DocumentEntry to_interchange(const Entry& e);
+
+// "{kind:<12} {path}", then " ({term})", " = {quoted value}", " — {message}",
+// " [{rule}]", " [hint: {hint}]"
+std::string to_string(const Entry& e, const belvarn::fmt::Spec& spec = {});
+
+// ---- layers
+
+struct Validity {
+    enum class State : std::uint8_t { valid, invalid, skipped };
+    State state = State::valid;
+    std::string reason{};  // skipped only
+
+    static Validity skipped(std::string why) { return {State::skipped, std::move(why)}; }
+    friend bool operator==(const Validity&, const Validity&) = default;
+};
+// "valid", "INVALID", "skipped ({reason})"
+std::string to_string(const Validity& v, const belvarn::fmt::Spec& spec = {});
+
+struct Layer {
+    std::vector<Entry> entries{};  // in the order they were found
+    Validity validity{};
+
+    // Invalid exactly when an entry has a fatal-level kind
+    static Layer of(std::vector<Entry> entries);
+    static Layer skipped(std::string why) { return {{}, Validity::skipped(std::move(why))}; }
+};
+
+struct Identity {
+    std::optional<std::string> seller{};      // BT-27
+    std::optional<std::string> number{};      // BT-1
+    std::optional<std::string> issue_date{};  // BT-2, YYYY-MM-DD
+
+    static Identity of(const belvarn::invoice::Invoice& invoice);
+};
+
+struct RuleSet {
+    std::string name;                            // the profile name
+    std::string specification_id;                // the profile's BT-24
+    std::vector<std::string> artefacts{};        // "CEN validation-1.3.17", in profile order
+    std::vector<std::string> left_out{};         // core rules the profile does not run
+};
+
+struct Semantic {
+    std::optional<belvarn::validation::ValidationReport> report{};
+    Validity validity{};
+};
+
+struct Report {
+    Layer container{};
+    Layer syntax{};
+    Layer schema{};
+    Identity identity{};
+    std::optional<RuleSet> rule_set{};  // absent when no rules ran
+    Semantic semantic{};
+};
+
+// Container, syntax and schema entries in this order; the semantic layer has none.
+std::vector<Entry> entries(const Report& r);
+// No validity is Invalid; Skipped counts as not Invalid.
+bool is_valid(const Report& r);
+// Over the entries of the three layers and the findings of the semantic report;
+// absent when there is neither.
+std::optional<Severity> most_severe(const Report& r);
+
+// The interchange report: the validation report's, or a blank one when no rules ran,
+// with this report's verdict, identity, rule set and exactly four layers.
+belvarn::report::Report to_interchange(const Report& r);
+
+// The report for a person. Texts from the document show control characters
+// escaped, so an invoice cannot forge lines of it. No final line feed.
+std::string to_string(const Report& r, const belvarn::fmt::Spec& spec = {});
+
+}  // namespace belvarn_formats::report

@@ -1,0 +1,272 @@
+#include "formats/xml/once.hpp"
+
+#include "core/text/text.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace belvarn_formats::xml {
+
+std::vector<std::string_view> split_steps(std::string_view path) {
+    std::vector<std::string_view> steps;
+    std::size_t depth = 0;  // open brackets
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        switch (path[i]) {
+        case '[': ++depth; break;
+        case ']':
+            if (depth > 0) --depth;  // a stray "]" is ignored
+            break;
+        case '/':
+            if (depth == 0) {
+                steps.push_back(path.substr(start, i - start));
+                start = i + 1;
+            }
+            break;
+        default: break;
+        }
+    }
+    steps.push_back(path.substr(start));
+    return steps;
+}
+
+Predicate predicate(std::string_view text) {
+    Predicate p;
+    if (text.size() > 5 && text.starts_with("upper:")) {
+        p.upper = true;
+        text.remove_prefix(6);
+    }
+    if (text.size() >= 5 && text.starts_with("norm:")) {
+        p.norm = true;
+        text.remove_prefix(5);
+    }
+    std::string_view relpath = text;
+    if (const auto ne = text.find("!="); ne != std::string_view::npos) {
+        relpath = text.substr(0, ne);
+        p.value = text.substr(ne + 2);
+        p.negated = true;
+    } else if (const auto eq = text.find('='); eq != std::string_view::npos) {
+        relpath = text.substr(0, eq);
+        p.value = text.substr(eq + 1);
+    }
+    std::size_t start = 0;
+    while (true) {
+        const auto slash = relpath.find('/', start);
+        p.path.push_back(local_of(relpath.substr(start, slash - start)));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return p;
+}
+
+namespace {
+
+std::string collapsed(std::string_view text) {
+    std::string out;
+    bool blank = false;  // white space seen since the last word
+    belvarn::text::for_each_scalar(text, [&](char32_t c) {
+        if (belvarn::text::is_white_space(c)) {
+            blank = true;
+            return;
+        }
+        if (blank && !out.empty()) out.push_back(' ');
+        blank = false;
+        belvarn::text::append_utf8(out, c);
+    });
+    return out;
+}
+
+}  // namespace
+
+bool holds(const Predicate& p, Node element) {
+    Node at = element;
+    for (const std::string_view name : p.path) at = kid(at, name);
+    std::string compared = at ? raw_text(at).value_or(std::string{}) : std::string{};
+    if (p.norm) compared = collapsed(compared);
+    if (p.upper) compared = belvarn::text::to_upper(compared);
+    return (compared == p.value) != p.negated;
+}
+
+namespace {
+
+// "name[predicate]" -> local name and predicate
+std::pair<std::string_view, std::optional<Predicate>> step_parts(std::string_view step) {
+    const auto open = step.find('[');
+    if (open == std::string_view::npos) return {local_of(step), std::nullopt};
+    std::string_view inner = step.substr(open + 1);
+    while (inner.ends_with(']')) inner.remove_suffix(1);
+    return {local_of(step.substr(0, open)), predicate(inner)};
+}
+
+Row compile_row(const RuleRow& r) {
+    Row row;
+    row.rule = r.rule;
+    row.warning = r.severity == "warning";
+    row.absolute = r.context.starts_with('/') && !r.context.starts_with("//");
+    std::string_view context = r.context;
+    while (context.starts_with('/')) context.remove_prefix(1);
+    for (const std::string_view step : split_steps(context)) {
+        auto [name, pred] = step_parts(step);
+        if (pred) row.context_predicate = std::move(pred);  // the last one written is kept
+        row.context.push_back(name);
+    }
+    bool descendant = false;
+    for (const std::string_view step : split_steps(r.path)) {
+        if (step.empty()) {
+            descendant = true;
+            continue;
+        }
+        auto [name, pred] = step_parts(step);
+        row.path.push_back(Step{name, descendant, std::move(pred)});
+        descendant = false;
+    }
+    return row;
+}
+
+bool applies(const Row& row, const std::vector<std::string_view>& stack, Node element) {
+    if (row.absolute ? stack.size() != row.context.size() : stack.size() < row.context.size()) return false;
+    if (!std::equal(row.context.begin(), row.context.end(), stack.end() - static_cast<std::ptrdiff_t>(row.context.size())))
+        return false;
+    return !row.context_predicate || holds(*row.context_predicate, element);
+}
+
+bool matches(const Step& step, Node n) {
+    return name(n) == step.name && (!step.predicate || holds(*step.predicate, n));
+}
+
+// the element itself and every element below it, in document order
+void add_descendants(Node element, const Step& step, std::vector<Node>& out) {
+    if (matches(step, element)) out.push_back(element);
+    for (const Node k : kids(element)) add_descendants(k, step, out);
+}
+
+std::vector<Node> follow(Node element, const std::vector<Step>& path) {
+    std::vector<Node> list{element};
+    for (const Step& step : path) {
+        std::vector<Node> next;
+        for (const Node n : list) {
+            if (step.descendant) {
+                add_descendants(n, step, next);
+                continue;
+            }
+            for (const Node k : kids(n)) {
+                if (matches(step, k)) next.push_back(k);
+            }
+        }
+        list = std::move(next);
+    }
+    return list;
+}
+
+std::size_t start_of(Node n) { return range(n).begin; }
+
+bool inside(Node inner, Node outer) {
+    return range(outer).begin <= range(inner).begin && range(inner).end <= range(outer).end;
+}
+
+}  // namespace
+
+std::vector<Row> compile(std::span<const RuleRow> rows) {
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (const RuleRow& r : rows) out.push_back(compile_row(r));
+    return out;
+}
+
+Once Once::make(std::span<const RuleRow> rows) {
+    Once once;
+    once.rows = compile(rows);
+    for (std::uint32_t i = 0; i < once.rows.size(); ++i) {
+        const Row& row = once.rows[i];
+        if (!row.context.empty()) once.by_name[row.context.back()].push_back(i);
+    }
+    return once;
+}
+
+void walk(Node element, const Once& once, std::vector<std::string_view>& stack, std::vector<Duplicate>& hits) {
+    stack.push_back(name(element));
+    if (const auto found = once.by_name.find(stack.back()); found != once.by_name.end()) {
+        for (const std::uint32_t i : found->second) {
+            const Row& row = once.rows[i];
+            if (!applies(row, stack, element)) continue;
+            std::vector<Node> list = follow(element, row.path);
+            if (list.size() < 2) continue;
+            std::ranges::stable_sort(list, {}, start_of);
+            // a descendant step below a nested match reaches an element twice; it is one occurrence
+            const auto [rest, end] = std::ranges::unique(list);
+            list.erase(rest, end);
+            for (std::size_t k = 1; k < list.size(); ++k) hits.push_back({list[k], row.rule, row.warning});
+        }
+    }
+    for (const Node k : kids(element)) walk(k, once, stack, hits);
+    stack.pop_back();
+}
+
+std::vector<Duplicate> duplicates(const Document& doc, const Once& once) {
+    std::vector<Duplicate> hits;
+    const Node top = document_element(doc);
+    if (!top) return hits;
+    std::vector<std::string_view> stack;
+    walk(top, once, stack, hits);
+
+    std::ranges::stable_sort(hits, [](const Duplicate& a, const Duplicate& b) {
+        return std::pair(start_of(a.element), a.warning) < std::pair(start_of(b.element), b.warning);
+    });
+    const auto [rest, end] = std::ranges::unique(hits, {}, &Duplicate::element);
+    hits.erase(rest, end);
+
+    // A hit inside a kept one is cut with it. An error hit inside warning hits only is
+    // still reported: cutting the warning's element must not hide that the schema or
+    // CEN rejects the document.
+    std::vector<Duplicate> kept;
+    for (const Duplicate& hit : hits) {
+        bool covered = false;
+        for (const Duplicate& outer : kept) {
+            if (inside(hit.element, outer.element) && (hit.warning || !outer.warning)) {
+                covered = true;
+                break;
+            }
+        }
+        if (!covered) kept.push_back(hit);
+    }
+    return kept;
+}
+
+report::Entry duplicate_entry(const Duplicate& hit, std::string_view schema) {
+    using report::Entry;
+    using report::Kind;
+    const Kind kind = hit.warning ? Kind::repeated : Kind::duplicate;
+    std::string message;
+    if (hit.rule.empty()) {
+        message = "a second occurrence of an element " + std::string(schema) +
+                  " allows once; the first is read, this one is not";
+    } else if (hit.warning) {
+        message = "a further occurrence of an element CEN's syntax rule (a warning) allows once; the first is read, "
+                  "this one is not";
+    } else {
+        message = "a further occurrence of an element CEN's syntax rule allows once; the first is read, this one is not";
+    }
+    Entry entry = Entry::make(kind, path_of(hit.element), std::move(message));
+    if (!hit.rule.empty()) entry.with_rule(hit.rule);
+    if (kids(hit.element).begin() == std::default_sentinel) {  // no child elements
+        if (auto value = text(hit.element)) entry.value = std::move(value);
+    }
+    return entry;
+}
+
+std::string without(std::string_view text, std::span<const Duplicate> hits) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;  // end of the last cut
+    for (const Duplicate& hit : hits) {
+        const Range r = range(hit.element);
+        // skipped: inside the previous cut (an error hit kept within a warning hit), or out of the text
+        if (r.begin < copied || r.end > text.size() || r.end < r.begin) continue;
+        out.append(text.substr(copied, r.begin - copied));
+        copied = r.end;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+}  // namespace belvarn_formats::xml
