@@ -63,7 +63,6 @@ TEST(Report, OfAloneWritesEveryKeyEmptyOrNull) {
 
 // Every stage filled, with one required report nested.
 TEST(Report, NestedRequiredReportIsWrittenWhole) {
-    if (!validation::rules::explain("BR-CO-15")) GTEST_SKIP() << "TEMP: no rule lookup yet";
     ValidationReport required_run{
         .findings = {finding("BR-DE-15", Severity::fatal, {.term = BtId{10}})},
         .profile = "XRechnung 3.0",
@@ -260,7 +259,6 @@ TEST(Report, ValidUnlessSomeFindingIsFatal) {
 }
 
 TEST(Entry, SourceWordFollowsTheRuleBasisOrNamesTheProfile) {
-    if (!validation::rules::explain("BR-CO-15")) GTEST_SKIP() << "TEMP: no rule lookup yet";
     struct Case {
         std::string_view rule;
         std::string_view source;
