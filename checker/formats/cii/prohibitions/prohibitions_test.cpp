@@ -127,6 +127,58 @@ TEST(ProhibitionRows, FenceOutWhatTheBindingRulesExclude) {
     }
 }
 
+TEST(ForbiddenPath, FindsTheRuleOfAWrittenPath) {
+    const std::string invoice_root = "rsm:CrossIndustryInvoice";
+    const std::string transaction = invoice_root + "/rsm:SupplyChainTradeTransaction";
+    const std::string agreement = transaction + "/ram:ApplicableHeaderTradeAgreement";
+    const std::string seller_address = agreement + "/ram:SellerTradeParty/ram:PostalTradeAddress";
+    const std::string period = transaction + "/ram:ApplicableHeaderTradeSettlement/ram:BillingSpecifiedPeriod";
+    struct Case { std::string path; std::optional<std::string_view> want; };
+    const Case cases[] = {
+        {seller_address + "/ram:StreetName", "CII-DT-088"},  // anywhere below the root
+        {transaction + "/ram:IncludedSupplyChainTradeLineItem/ram:SpecifiedLineTradeDelivery/ram:ShipToTradeParty/"
+                       "ram:PostalTradeAddress/ram:StreetName",
+         "CII-DT-088"},
+        {seller_address + "/ram:LineOne", std::nullopt},
+        {period + "/ram:StartDateTime/udt:DateTime", "CII-DT-068"},
+        {period + "/ram:StartDateTime/udt:DateTimeString", std::nullopt},
+        {period + "/ram:Name", "CII-DT-077"},
+        {invoice_root + "/rsm:ExchangedDocument/ram:Name", "CII-SR-013"},
+        {invoice_root + "/rsm:ExchangedDocument/ram:IssueDateTime/udt:DateTime", "CII-SR-015"},
+        {invoice_root + "/rsm:ExchangedDocument/ram:IssueDateTime/udt:DateTimeString", std::nullopt},
+        {agreement + "/ram:SellerTradeParty/ram:Name", std::nullopt},
+        {agreement + "/ram:SellerTradeParty/ram:SpecifiedLegalOrganization/ram:Name", "CII-SR-224"},
+        {invoice_root + "/ram:ValuationBreakdownStatement", "CII-SR-438"},
+        {"CrossIndustryInvoice/ram:ValuationBreakdownStatement", "CII-SR-438"},  // the root by local name
+        {"rsm:CrossIndustryInvoice/SupplyChainTradeTransaction/ram:ApplicableHeaderTradeAgreement/"
+         "ram:SellerTradeParty/ram:SpecifiedLegalOrganization/ram:Name",
+         std::nullopt},  // below the root, names are compared as written
+        {invoice_root, std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(forbidden_path(c.path), c.want);
+    }
+}
+
+TEST(ForbiddenPath, FindsEveryRowAtItsOwnPath) {
+    // the first path each row names: an anywhere context stands right below the root
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.rule));
+        const std::string_view context = r.context.substr(r.context.starts_with("//") ? 2 : 1);
+        const std::string path = (r.context.starts_with("//") ? "rsm:CrossIndustryInvoice/" : "") +
+                                 std::string(context) + "/" + std::string(r.path);
+        const auto got = forbidden_path(path);
+        ASSERT_TRUE(got.has_value());
+        // rows with the same context and path share the first one's rule
+        const auto first = std::ranges::find_if(rows, [&](const auto& o) {
+            return o.context == r.context && o.path == r.path;
+        });
+        EXPECT_EQ(*got, first->rule);
+    }
+}
+
 TEST(ForbiddenAttribute, IsAlwaysAbsentForCii) {
     for (const auto name : {"", "schemeID", "schemeName", "currencyID", "unitCode", "format", "languageID"}) {
         SCOPED_TRACE(name);

@@ -218,7 +218,7 @@ bool is_skonto_line(std::string_view line) {
     const std::size_t p = line.find(percent, head.size());
     if (p == std::string_view::npos || !all_digits(line.substr(head.size(), p - head.size()))) return false;
     const std::size_t middle_start = p + percent.size();
-    // the closing "#" must come after "#PROZENT=", not be its own "#"
+    // a line that ends in "#PROZENT=" has no closing "#" of its own
     if (line.size() <= middle_start || line.back() != '#') return false;
     const std::string_view middle = line.substr(middle_start, line.size() - 1 - middle_start);
     const std::size_t b = middle.find(base);
