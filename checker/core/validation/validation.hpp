@@ -8,6 +8,7 @@
 #include "core/fmt/fmt.hpp"
 #include "core/validation/profile/artefact.hpp"
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -121,6 +122,15 @@ struct Rule {
 // Static storage for a record's term list: `.terms = term_list<106, 131>`.
 template <std::uint16_t... Numbers>
 inline constexpr std::array<bt::BtId, sizeof...(Numbers)> term_list{bt::BtId{Numbers}...};
+
+// Several rule lists as one, in order: how registries and profiles are assembled.
+template <std::size_t... N>
+constexpr std::array<const Rule*, (N + ... + 0)> concat(const std::array<const Rule*, N>&... lists) {
+    std::array<const Rule*, (N + ... + 0)> out{};
+    std::size_t k = 0;
+    ((std::ranges::copy(lists, out.begin() + static_cast<std::ptrdiff_t>(k)), k += N), ...);
+    return out;
+}
 
 // The text form a detail shows of a value: texts as they are, counts in
 // decimal, everything else (decimals, amounts, codes) by its own to_string.

@@ -93,6 +93,19 @@ Layer Layer::of(std::vector<Entry> entries) {
     return {std::move(entries), {fatal ? Validity::State::invalid : Validity::State::valid, {}}};
 }
 
+belvarn::report::DocumentEntry to_interchange(const Entry& e) {
+    return {
+        .kind = std::string(word(e.kind)),
+        .level = std::string(belvarn::validation::word(level(e))),
+        .path = e.path,
+        .term = e.term,
+        .value = e.value,
+        .rule = e.rule,
+        .message = e.message,
+        .hint = e.hint,
+    };
+}
+
 Identity Identity::of(const belvarn::invoice::Invoice& invoice) {
     Identity id;
     id.seller = invoice.seller.name;
@@ -130,6 +143,48 @@ std::optional<Severity> most_severe(const Report& r) {
         for (const auto& f : r.semantic.report->findings) see(f.severity);
     }
     return most;
+}
+
+namespace {
+
+std::string_view interchange_word(Validity::State state) {
+    switch (state) {
+    case Validity::State::valid: return "valid";
+    case Validity::State::invalid: return "invalid";
+    case Validity::State::skipped: return "skipped";
+    }
+    std::unreachable();
+}
+
+belvarn::report::Layer interchange_layer(std::string_view name, const std::vector<Entry>& entries,
+                                         const Validity& validity) {
+    belvarn::report::Layer layer;
+    layer.name = std::string(name);
+    layer.validity = std::string(interchange_word(validity.state));
+    if (validity.state == Validity::State::skipped) layer.reason = validity.reason;
+    layer.entries.reserve(entries.size());
+    for (const Entry& e : entries) layer.entries.push_back(to_interchange(e));
+    return layer;
+}
+
+}  // namespace
+
+belvarn::report::Report to_interchange(const Report& r) {
+    // a default-built interchange report is the blank one: no rules checked, nothing found
+    belvarn::report::Report out =
+        r.semantic.report ? belvarn::report::Report::of(*r.semantic.report) : belvarn::report::Report{};
+    out.valid = is_valid(r);
+    out.identity = belvarn::report::Identity{r.identity.seller, r.identity.number, r.identity.issue_date};
+    if (r.rule_set) {
+        if (!out.profile) out.profile = r.rule_set->name;
+        out.left_out = r.rule_set->left_out;
+    }
+    out.layers.clear();
+    out.layers.push_back(interchange_layer("container", r.container.entries, r.container.validity));
+    out.layers.push_back(interchange_layer("syntax", r.syntax.entries, r.syntax.validity));
+    out.layers.push_back(interchange_layer("schema", r.schema.entries, r.schema.validity));
+    out.layers.push_back(interchange_layer("semantic", {}, r.semantic.validity));
+    return out;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // schema) plus the semantic layer that holds the validation report.
 
 #include "core/fmt/fmt.hpp"
+#include "core/report/report.hpp"
 #include "core/validation/validation.hpp"
 
 #include <concepts>
@@ -83,6 +84,9 @@ private:
 
 inline Severity level(const Entry& e) { return level(e.kind); }
 
+// kind and level as their words, the texts copied
+belvarn::report::DocumentEntry to_interchange(const Entry& e);
+
 // "{kind:<12} {path}", then " ({term})", " = {quoted value}", " — {message}",
 // " [{rule}]", " [hint: {hint}]"
 std::string to_string(const Entry& e, const belvarn::fmt::Spec& spec = {});
@@ -145,6 +149,10 @@ bool is_valid(const Report& r);
 // Over the entries of the three layers and the findings of the semantic report;
 // absent when there is neither.
 std::optional<Severity> most_severe(const Report& r);
+
+// The interchange report: the validation report's, or a blank one when no rules ran,
+// with this report's verdict, identity, rule set and exactly four layers.
+belvarn::report::Report to_interchange(const Report& r);
 
 // The report for a person. Texts from the document show control characters
 // escaped, so an invoice cannot forge lines of it. No final line feed.

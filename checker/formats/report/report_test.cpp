@@ -213,5 +213,81 @@ TEST(Report, TextFormEscapesDocumentTextsSoNoLineCanBeForged) {
     EXPECT_EQ(std::ranges::count(text, '\n'), 7);
 }
 
+TEST(Entry, ToInterchange) {
+    const auto d = to_interchange(
+        Entry::make(Kind::repeated, "A/B", "m").with_term("BT-1").with_value("v").with_rule("R").with_hint("h"));
+    EXPECT_EQ(d.kind, "repeated");
+    EXPECT_EQ(d.level, "warning");
+    EXPECT_EQ(d.path, "A/B");
+    EXPECT_EQ(d.message, "m");
+    EXPECT_EQ(d.term, "BT-1");
+    EXPECT_EQ(d.value, "v");
+    EXPECT_EQ(d.rule, "R");
+    EXPECT_EQ(d.hint, "h");
+    const auto bare = to_interchange(Entry::make(Kind::derived, "p", "m"));
+    EXPECT_EQ(bare.level, "information");
+    EXPECT_FALSE(bare.term || bare.value || bare.rule || bare.hint);
+}
+
+std::vector<std::string> layer_names(const belvarn::report::Report& r) {
+    std::vector<std::string> out;
+    for (const auto& l : r.layers) out.push_back(l.name + ":" + l.validity + ":" + l.reason.value_or("-"));
+    return out;
+}
+
+TEST(Report, ToInterchangeWithoutValidation) {
+    Report r;
+    r.semantic.validity = Validity::skipped("not validated");
+    const auto out = to_interchange(r);
+    EXPECT_TRUE(out.valid);
+    EXPECT_EQ(out.schema, "belvarn-report/4");
+    EXPECT_EQ(out.edition, "EN 16931-1:2017+A1:2019");
+    EXPECT_EQ(out.attribution, belvarn::validation::cen_notice);
+    EXPECT_EQ(out.rules_checked, 0u);
+    EXPECT_FALSE(out.profile);
+    EXPECT_TRUE(out.findings.empty() && out.artefacts.empty() && out.left_out.empty());
+    ASSERT_TRUE(out.identity);  // always an object, its members null
+    EXPECT_FALSE(out.identity->seller || out.identity->number || out.identity->issue_date);
+    EXPECT_EQ(layer_names(out), (std::vector<std::string>{"container:valid:-", "syntax:valid:-", "schema:valid:-",
+                                                          "semantic:skipped:not validated"}));
+    const std::string json = belvarn::report::serialize(out);
+    EXPECT_NE(json.find(R"("seller": null)"), std::string::npos) << json;
+}
+
+TEST(Report, ToInterchangeReplacesTheVerdict) {
+    belvarn::validation::ValidationReport v;
+    v.profile = "EN 16931";
+    v.rules_checked = 5;
+    v.findings.push_back(finding("BR-02", Severity::warning));
+    Report r;
+    r.identity = {"Acme", "INV-1", "2024-03-01"};
+    r.rule_set = RuleSet{"XRechnung 3.0", "urn:x", {}, {"BR-CO-10"}};
+    r.syntax = Layer::of({Entry::make(Kind::duplicate, "A/B", "not read"), Entry::make(Kind::derived, "A/C", "d")});
+    r.semantic = {v, Validity{}};
+
+    const auto out = to_interchange(r);
+    EXPECT_FALSE(out.valid);  // the findings alone were valid; the syntax layer is not
+    EXPECT_EQ(out.profile, "EN 16931");  // the validation's own name is kept
+    EXPECT_EQ(out.rules_checked, 5u);
+    ASSERT_EQ(out.findings.size(), 1u);
+    EXPECT_EQ(out.left_out, std::vector<std::string>{"BR-CO-10"});
+    ASSERT_TRUE(out.identity);
+    EXPECT_EQ(out.identity->seller, "Acme");
+    EXPECT_EQ(out.identity->issue_date, "2024-03-01");
+    EXPECT_EQ(layer_names(out), (std::vector<std::string>{"container:valid:-", "syntax:invalid:-", "schema:valid:-",
+                                                          "semantic:valid:-"}));
+    ASSERT_EQ(out.layers[1].entries.size(), 2u);
+    EXPECT_EQ(out.layers[1].entries[0].kind, "duplicate");
+    EXPECT_EQ(out.layers[1].entries[1].level, "information");
+    EXPECT_TRUE(out.layers[3].entries.empty());  // findings travel on their own
+
+    v.profile.reset();
+    r.semantic = {v, Validity{}};
+    r.syntax = Layer::of({});
+    const auto named = to_interchange(r);
+    EXPECT_EQ(named.profile, "XRechnung 3.0");
+    EXPECT_TRUE(named.valid);  // a warning finding does not make it invalid
+}
+
 }  // namespace
 }  // namespace belvarn_formats::report

@@ -1,11 +1,18 @@
 #include "formats/xml/xml.hpp"
 
+#include "formats/cii/once.hpp"
+#include "formats/ubl/once.hpp"
+#include "formats/xml/once.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,11 +41,15 @@ std::vector<std::string> corpus_files() {
 
 class Corpus : public testing::TestWithParam<std::string> {};
 
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_P(Corpus, DecodesAndParses) {
     if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    std::ifstream in(corpora / GetParam(), std::ios::binary);
-    ASSERT_TRUE(in) << GetParam();
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = read_file(corpora / GetParam());
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded) << to_string(decoded.error());
     const auto doc = parse(decoded->text);
@@ -48,6 +59,116 @@ TEST_P(Corpus, DecodesAndParses) {
     const Range r = range(top);
     EXPECT_EQ(decoded->text.substr(r.begin, 1), "<");
     EXPECT_EQ(decoded->text.substr(r.end - 1, 1), ">");
+}
+
+// The once-only table of an invoice's document element; none for anything else.
+const Once* once_of(Node element) {
+    if (name(element) == "CrossIndustryInvoice") return &cii::once_table();
+    if (name(element) == "Invoice" || name(element) == "CreditNote") return &ubl::once_table();
+    return nullptr;
+}
+
+// The CII-SR and UBL-SR rules CEN's artefacts reported per file of the XRechnung suite.
+std::map<std::string, std::set<std::string>> observed_syntax_rules() {
+    std::map<std::string, std::set<std::string>> out;
+    std::istringstream manifest(read_file(corpora / "xrechnung-testsuite/manifest.tsv"));
+    for (std::string line; std::getline(manifest, line);) {
+        std::vector<std::string> columns;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
+        if (columns.size() < 8) continue;
+        auto& rules = out["xrechnung-testsuite/" + columns[0]];
+        for (const std::string& column : {columns[6], columns[7]}) {
+            std::istringstream items(column);
+            for (std::string item; std::getline(items, item, ',');) {
+                if (item.find("-SR-") != std::string::npos) rules.insert(item);  // "CII-SR-475:warning"
+            }
+        }
+    }
+    return out;
+}
+
+// Every invoice goes through the check, is cut and parses again without repeats; what
+// the invoices of the XRechnung suite give, CEN's artefacts gave too.
+TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
+    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
+    const std::string bytes = read_file(corpora / GetParam());
+    const auto decoded = decode(bytes);
+    ASSERT_TRUE(decoded);
+    const auto doc = parse(decoded->text);
+    ASSERT_TRUE(doc);
+    const Node top = document_element(*doc);
+    const Once* once = once_of(top);
+    if (once == nullptr) {
+        // a test set: each test holds one invoice
+        for (const Node test : kids(top)) {
+            for (const Node invoice : kids(test)) {
+                if (const Once* o = once_of(invoice)) {
+                    std::vector<std::string_view> stack;
+                    std::vector<Duplicate> hits;
+                    walk(invoice, *o, stack, hits);
+                }
+            }
+        }
+        return;
+    }
+    const auto hits = duplicates(*doc, *once);
+    std::set<std::string> seen;
+    for (const auto& hit : hits) {
+        const report::Entry e = duplicate_entry(hit, "the schema");
+        EXPECT_FALSE(e.path.empty());
+        seen.insert(hit.rule.empty() ? "schema:" + std::string(hit.warning ? "warning" : "error")
+                                     : std::string(hit.rule) + (hit.warning ? ":warning" : ":error"));
+    }
+    const std::string cut = without(decoded->text, hits);
+    EXPECT_EQ(cut.size() == decoded->text.size(), hits.empty());
+    const auto again = parse(cut);
+    ASSERT_TRUE(again) << to_string(again.error());
+    EXPECT_TRUE(duplicates(*again, *once).empty());
+
+    if (GetParam().starts_with("xrechnung-testsuite/")) {
+        static const auto observed = observed_syntax_rules();
+        const auto found = observed.find(GetParam());
+        ASSERT_NE(found, observed.end());
+        // CEN's artefacts also warn about two attachments with a name each (CII-SR-475/476 count
+        // across documents); ours count within one document, so only the inclusion holds
+        EXPECT_TRUE(std::ranges::includes(found->second, seen)) << testing::PrintToString(seen);
+    }
+}
+
+// CEN's unit tests of its once-only rules: the rule fires exactly on the tests that expect it.
+TEST(CorpusTestSets, OnceRulesFireWhereCenExpectsThem) {
+    std::size_t checked = 0;
+    for (const std::string& file : corpus_files()) {
+        if (!file.starts_with("en16931/test/")) continue;
+        const std::string bytes = read_file(corpora / file);
+        const auto decoded = decode(bytes);
+        ASSERT_TRUE(decoded);
+        const auto doc = parse(decoded->text);
+        ASSERT_TRUE(doc);
+        const Node top = document_element(*doc);
+        const auto scope = child_text(kid(top, "assert"), "scope");
+        if (!scope || scope->find("-SR-") == std::string::npos) continue;
+        for (const Node test : kids(top)) {
+            if (name(test) != "test") continue;
+            const Node expect = kid(test, "assert");
+            const bool error = child_text(expect, "error") == scope;
+            if (!error && child_text(expect, "success") != scope) continue;
+            for (const Node invoice : kids(test)) {
+                const Once* once = once_of(invoice);
+                if (once == nullptr) continue;
+                const bool in_table = std::ranges::any_of(once->rows, [&](const Row& r) { return r.rule == *scope; });
+                if (!in_table) continue;
+                SCOPED_TRACE(file + " test " + std::string(attribute(test, "id").value_or("?")));
+                std::vector<std::string_view> stack;
+                std::vector<Duplicate> hits;
+                walk(invoice, *once, stack, hits);
+                EXPECT_EQ(std::ranges::any_of(hits, [&](const Duplicate& d) { return d.rule == *scope; }), error);
+                ++checked;
+            }
+        }
+    }
+    if (checked == 0) GTEST_SKIP() << "no test set of a once-only rule in " << corpora;
 }
 
 std::string test_name(const testing::TestParamInfo<std::string>& info) {

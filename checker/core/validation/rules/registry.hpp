@@ -1,14 +1,37 @@
 #pragma once
-// Looking rules up by identifier across the core registry and the profiles' own rules.
+// The core rule registry, the whole catalogue, and looking rules and term
+// restrictions up by a user-given identifier.
 
+#include "core/validation/profile/profile.hpp"
 #include "core/validation/validation.hpp"
 
+#include <array>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace belvarn::validation::rules {
 
-// The first rule whose id canonically equals the given one, in registry order; nullptr
-// when no rule matches.
+// The EN 16931 rules every profile draws on, in run order: the rules module (39),
+// the VAT categories (96), the checked structural rules (55), those the model's
+// types satisfy (16) and the decimal places (21). The order breaks ties between
+// equal findings and is the search order of explanations.
+extern const std::array<const Rule*, 227> CORE;
+
+// The catalogue: CORE, then the own rules of each profile of profiles::ALL in
+// order. Shared records repeat.
+std::span<const Rule* const> all();
+
+// The first rule whose id canonically equals the given one: CORE, then the own
+// rules of the profiles of profiles::ALL; nullptr when none does.
 const Rule* explain(std::string_view id);
+
+struct FoundRestriction {
+    const profile::Restriction* restriction;
+    const profile::Profile* profile;  // the first profile whose list holds it
+};
+// The first term restriction whose id canonically equals the given one, searched
+// in the XRechnung profiles' lists.
+std::optional<FoundRestriction> explain_restriction(std::string_view id);
 
 }  // namespace belvarn::validation::rules

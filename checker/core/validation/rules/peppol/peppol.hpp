@@ -142,13 +142,19 @@ inline constexpr std::array<const Rule*, 65> RULES{
     &R100,        &R101,
 };
 
-// What Peppol BIS Billing 3.0 runs: every record but the two XRechnung variants,
-// which stand at positions 19 and 20 of RULES.
-inline constexpr std::array<const Rule*, 63> BIS_RULES = [] {
-    std::array<const Rule*, 63> out{};
-    for (std::size_t k = 0; k < out.size(); ++k) out[k] = RULES[k < 19 ? k : k + 2];
-    return out;
-}();
+// What Peppol BIS Billing 3.0 runs, in its run order: every record but the two
+// XRechnung variants.
+inline constexpr std::array<const Rule*, 63> BIS_RULES{
+    &R040,        &R041,        &R042,        &R046,        &R061,        &R120,          &R121,
+    &R130,        &R001,        &R002,        &R003,        &R004,        &R005,          &R007,
+    &R010,        &R020,        &R055,        &R110,        &R111,        &P0104,         &P0105,
+    &P0106,       &P0107,       &P0108,       &P0109,       &P0110,       &P0111,         &P0112,
+    &CL001,       &CL002,       &CL003,       &CL006,       &CL008,       &P0100,         &P0101,
+    &F001,        &R008,        &R043,        &R044,        &R051,        &CL007,         &R053,
+    &R054,        &R080,        &R100,        &R101,        &COMMON_R040, &COMMON_R041,   &COMMON_R042,
+    &COMMON_R043, &COMMON_R044, &COMMON_R045, &COMMON_R046, &COMMON_R047, &COMMON_R049,   &COMMON_R050,
+    &COMMON_R052, &COMMON_R053, &COMMON_R054, &COMMON_R055, &COMMON_R056_1, &COMMON_R056_2, &COMMON_R057,
+};
 
 // What the XRechnung profiles take from this family.
 inline constexpr std::array<const Rule*, 21> XRECHNUNG_RULES{

@@ -87,11 +87,12 @@ TEST(PeppolRules, RecordsAreWired) {
         ids.insert(r->id);
     }
     EXPECT_EQ(ids.size(), 63u);  // the two XRechnung variants share their identifiers
-    // the catalogue less the two variants, in the same order
-    std::vector<const Rule*> bis;
+    // the catalogue less the two variants, each once
+    std::set<const Rule*> bis;
     for (const Rule* r : RULES)
-        if (r != &XR_R040 && r != &XR_R120) bis.push_back(r);
-    EXPECT_TRUE(std::ranges::equal(bis, BIS_RULES));
+        if (r != &XR_R040 && r != &XR_R120) bis.insert(r);
+    EXPECT_EQ(bis, std::set<const Rule*>(BIS_RULES.begin(), BIS_RULES.end()));
+    EXPECT_EQ(BIS_RULES.front()->id, "PEPPOL-EN16931-R040");  // the run order begins with the arithmetic
 
     struct Case {
         const Rule* rule;
