@@ -2,6 +2,7 @@
 
 #include "cli/generate.hpp"
 #include "cli/write_out.hpp"
+#include "core/text/text.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -40,6 +41,27 @@ struct Overloaded : F... {
 };
 
 }  // namespace
+
+std::expected<const belvarn::validation::profile::Profile*, std::string> resolve(std::string_view name) {
+    auto found = belvarn::validation::profile::Profile::from_str(name);
+    if (!found) return std::unexpected(belvarn::profiles::to_string(found.error()));
+    return *found;
+}
+
+std::expected<belvarn::validation::Relevel, std::string> relevelling(std::string_view value) {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string_view::npos) {
+        return std::unexpected("--relevel " + belvarn::text::quoted(value) +
+                               ": expected RULE=LEVEL, as BR-CL-23=warning");
+    }
+    const auto severity = belvarn::validation::parse_severity(value.substr(eq + 1));
+    if (!severity) {
+        return std::unexpected("--relevel " + belvarn::text::quoted(value) + ": " +
+                               belvarn::validation::to_string(severity.error()));
+    }
+    return belvarn::validation::Relevel{.rule = std::string(belvarn::text::trim(value.substr(0, eq))),
+                                        .severity = *severity};
+}
 
 Outcome run(Command command) {
     return std::visit(

@@ -95,6 +95,65 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
     }
 }
 
+TEST(Run, ResolveFindsProfilesByAnyOfTheirNames) {
+    struct Case {
+        std::string_view name;
+        std::string_view key;  // empty: unknown
+    };
+    const Case cases[] = {
+        {"xrechnung", "xrechnung"},
+        {" XRechnung 3.0 ", "xrechnung"},
+        {"urn:cen.eu:en16931:2017", "en16931"},
+        {"PEPPOL", "peppol"},
+        {"nonsense", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = resolve(c.name);
+        ASSERT_EQ(got.has_value(), !c.key.empty());
+        if (got) {
+            EXPECT_EQ((*got)->key, c.key);
+        }
+    }
+    EXPECT_EQ(resolve(" nonsense ").error(),
+              "unknown profile \"nonsense\"; known: en16931, xrechnung, xrechnung-cvd, xrechnung-extension, "
+              "peppol, zugferd-minimum, zugferd-basic-wl, zugferd-basic, zugferd-extended (or a profile's "
+              "full name, an alias, or its BT-24 identifier)");
+}
+
+TEST(Run, RelevellingSplitsAtTheFirstEqualsSign) {
+    using belvarn::validation::Severity;
+    struct Case {
+        std::string_view value;
+        std::expected<std::pair<std::string_view, Severity>, std::string_view> want;
+    };
+    const Case cases[] = {
+        {"BR-CO-14=warning", std::pair{"BR-CO-14", Severity::warning}},
+        {" BR-CO-25 = Warning ", std::pair{"BR-CO-25", Severity::warning}},
+        {"=warning", std::pair{"", Severity::warning}},  // accepted, never checked
+        {"BR-01=error", std::pair{"BR-01", Severity::fatal}},
+        {"BR-01=INFO", std::pair{"BR-01", Severity::information}},
+        {"BR-01", std::unexpected(R"(--relevel "BR-01": expected RULE=LEVEL, as BR-CL-23=warning)")},
+        {"BR-01=warning=x",
+         std::unexpected(R"(--relevel "BR-01=warning=x": "warning=x" is not a severity; use fatal, warning or )"
+                         "information (error and info are accepted too)")},
+        {"BR-01=",
+         std::unexpected(R"(--relevel "BR-01=": "" is not a severity; use fatal, warning or information )"
+                         "(error and info are accepted too)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto got = relevelling(c.value);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (got) {
+            EXPECT_EQ(got->rule, c.want->first);
+            EXPECT_EQ(got->severity, c.want->second);
+        } else {
+            EXPECT_EQ(got.error(), c.want.error());
+        }
+    }
+}
+
 TEST(Run, GenerateWritesTheTextToStandardOutput) {
     for (const EnumValue& v : GENERATE_VALUES) {
         SCOPED_TRACE(v.word);
