@@ -19,10 +19,12 @@ std::string to_string(const Error& e) {
                        std::to_string(c.limit) +
                        ". A document this deep is not an invoice; it is a denial of service, and the XML "
                        "parser would abort the process rather than fail.";
-            } else {
-                static_assert(std::is_same_v<C, Error::NotAnInvoice>);  // a new case needs its message
+            } else if constexpr (std::is_same_v<C, Error::NotAnInvoice>) {
                 return "expected a UBL <Invoice> or <CreditNote>, a CII <CrossIndustryInvoice>, or a PDF; found <" +
                        c.text + ">";
+            } else {
+                static_assert(std::is_same_v<C, Error::Pdf>);  // a new case needs its message
+                return zugferd::to_string(c.error);
             }
         },
         e.value);

@@ -1,6 +1,8 @@
 #pragma once
 // Why a document could not be read at all. Each case carries what its message needs.
 
+#include "formats/zugferd/zugferd.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,8 +28,12 @@ struct Error {
     struct NotAnInvoice {
         std::string text;
     };
+    // the hybrid PDF could not be read; its message is the extraction's own
+    struct Pdf {
+        zugferd::Error error;
+    };
 
-    std::variant<Encoding, NotWellFormed, TooDeep, NotAnInvoice> value;
+    std::variant<Encoding, NotWellFormed, TooDeep, NotAnInvoice, Pdf> value;
 };
 
 std::string to_string(const Error& e);

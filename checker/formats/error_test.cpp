@@ -21,6 +21,7 @@ TEST(Error, MessageOfEachCase) {
          "service, and the XML parser would abort the process rather than fail."},
         {{Error::NotAnInvoice{"Order"}},
          "expected a UBL <Invoice> or <CreditNote>, a CII <CrossIndustryInvoice>, or a PDF; found <Order>"},
+        {{Error::Pdf{{zugferd::Error::Unreadable{"no startxref"}}}}, "not a readable PDF: no startxref"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);

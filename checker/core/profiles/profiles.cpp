@@ -1,9 +1,11 @@
 #include "core/profiles/profiles.hpp"
 
-#include "core/profiles/xrechnung_family.hpp"
 #include "core/text/text.hpp"
 #include "core/validation/profile/terms.hpp"
 #include "core/validation/rules/peppol/peppol.hpp"
+#include "core/validation/rules/xrechnung/cvd/cvd.hpp"
+#include "core/validation/rules/xrechnung/extension/extension.hpp"
+#include "core/validation/rules/xrechnung/xrechnung.hpp"
 
 #include <algorithm>
 
@@ -19,6 +21,7 @@ using validation::profile::Restriction;
 using validation::profile::RestrictionKind;
 namespace terms = validation::profile::terms;
 namespace peppol = validation::rules::peppol;
+namespace xrechnung = validation::rules::xrechnung;
 
 // ---- BT-24 identifiers ----
 
@@ -66,9 +69,16 @@ constexpr std::array<std::string_view, 2> EXTENSION_GROUPS{"BG-DEX-01", "BG-DEX-
 
 // ---- own rules ----
 
-constexpr auto XRECHNUNG_RULES = validation::concat(xrechnung_family::XRECHNUNG, peppol::XRECHNUNG_RULES);
-constexpr auto XRECHNUNG_CVD_RULES = validation::concat(XRECHNUNG_RULES, xrechnung_family::CVD);
-constexpr auto XRECHNUNG_EXTENSION_RULES = validation::concat(XRECHNUNG_RULES, xrechnung_family::EXTENSION);
+// The CVD profile runs the temporary scheme rule last.
+constexpr std::array<const Rule*, 8> CVD_RULES{
+    &xrechnung::cvd::BR_DE_CVD_01,   &xrechnung::cvd::BR_DE_CVD_02,   &xrechnung::cvd::BR_DE_CVD_03,
+    &xrechnung::cvd::BR_DE_CVD_04,   &xrechnung::cvd::BR_DE_CVD_05,   &xrechnung::cvd::BR_DE_CVD_06_A,
+    &xrechnung::cvd::BR_DE_CVD_06_B, &xrechnung::cvd::BR_TMP_CVD_01,
+};
+
+constexpr auto XRECHNUNG_RULES = validation::concat(xrechnung::RULES, peppol::XRECHNUNG_RULES);
+constexpr auto XRECHNUNG_CVD_RULES = validation::concat(XRECHNUNG_RULES, CVD_RULES);
+constexpr auto XRECHNUNG_EXTENSION_RULES = validation::concat(XRECHNUNG_RULES, xrechnung::extension::RULES);
 static_assert(XRECHNUNG_RULES.size() == 43 && XRECHNUNG_CVD_RULES.size() == 51 &&
               XRECHNUNG_EXTENSION_RULES.size() == 57 && peppol::BIS_RULES.size() == 63);
 
@@ -226,7 +236,8 @@ namespace {
 constexpr std::array<const Profile*, 9> LOOKUP{&EN16931,         &XRECHNUNG,        &XRECHNUNG_CVD,
                                                &XRECHNUNG_EXTENSION, &PEPPOL_BIS_3, &ZUGFERD_MINIMUM,
                                                &ZUGFERD_BASIC_WL, &ZUGFERD_BASIC,   &ZUGFERD_EXTENDED};
-static_assert(std::ranges::equal(std::span(LOOKUP).first(5), ALL) && std::ranges::equal(std::span(LOOKUP).last(4), ZUGFERD));
+static_assert(std::ranges::equal(std::span(LOOKUP).first(5), ALL) &&
+              std::ranges::equal(std::span(LOOKUP).last(4), ZUGFERD));
 }  // namespace
 
 constexpr std::array<LegacyId, 6> LEGACY{{

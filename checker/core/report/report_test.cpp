@@ -1,9 +1,11 @@
 #include "core/report/report.hpp"
 
-#include "core/validation/rules/registry.hpp"
+#include "core/profiles/profiles.hpp"
+#include "core/validation/rules/testing/sample_invoice.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,7 +65,6 @@ TEST(Report, OfAloneWritesEveryKeyEmptyOrNull) {
 
 // Every stage filled, with one required report nested.
 TEST(Report, NestedRequiredReportIsWrittenWhole) {
-    if (!validation::rules::explain("BR-CO-15")) GTEST_SKIP() << "TEMP: no rule lookup yet";
     ValidationReport required_run{
         .findings = {finding("BR-DE-15", Severity::fatal, {.term = BtId{10}})},
         .profile = "XRechnung 3.0",
@@ -260,7 +261,6 @@ TEST(Report, ValidUnlessSomeFindingIsFatal) {
 }
 
 TEST(Entry, SourceWordFollowsTheRuleBasisOrNamesTheProfile) {
-    if (!validation::rules::explain("BR-CO-15")) GTEST_SKIP() << "TEMP: no rule lookup yet";
     struct Case {
         std::string_view rule;
         std::string_view source;
@@ -276,6 +276,25 @@ TEST(Entry, SourceWordFollowsTheRuleBasisOrNamesTheProfile) {
         SCOPED_TRACE(c.rule);
         EXPECT_EQ(Entry::of(finding(std::string(c.rule), Severity::fatal)).source, c.source);
     }
+}
+
+// A real run: its counts and artefacts carried over, a restriction finding from "profile".
+TEST(Report, OfAnXRechnungRun) {
+    auto invoice = validation::rules::testing::sample_invoice();
+    invoice.buyer_reference.reset();
+    const ValidationReport run = profiles::XRECHNUNG.validate(invoice);
+    const Report r = Report::of(run);
+    EXPECT_EQ(r.profile, "XRechnung 3.0");
+    EXPECT_EQ(r.rules_checked, 282u);
+    ASSERT_EQ(r.artefacts.size(), 4u);
+    EXPECT_EQ(r.artefacts[3].authority, "OpenPeppol");
+    EXPECT_EQ(r.valid, validation::is_valid(run));
+    ASSERT_EQ(r.findings.size(), run.findings.size());
+    const auto br_de_15 = std::ranges::find(r.findings, "BR-DE-15", &Entry::rule);
+    ASSERT_NE(br_de_15, r.findings.end());
+    EXPECT_EQ(br_de_15->source, "profile");
+    EXPECT_EQ(br_de_15->text, "Buyer reference (BT-10) shall be present");
+    EXPECT_FALSE(r.valid);
 }
 
 TEST(Entry, CopiesDetailAndHintOnlyWhenPresent) {

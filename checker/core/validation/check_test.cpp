@@ -274,6 +274,15 @@ TEST(Check, SkippedAndRelevelledRuleHasNoFindingsAndIsListedTwice) {
     EXPECT_NE(text.find("  ⚠ 1 rule(s) re-levelled by the caller: BR-CO-10 → fatal\n"), std::string::npos);
 }
 
+// The sample as an XRechnung sender would fill it in.
+invoice::Invoice xrechnung_invoice() {
+    invoice::Invoice inv = sample_invoice();
+    inv.specification_id = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
+    inv.business_process = "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0";
+    inv.delivery = invoice::Delivery{.date = rules::testing::day("2024-01-10")};
+    return inv;
+}
+
 TEST(Validated, AcceptsAValidInvoiceAndGivesARejectedOneBack) {
     const auto ok = profile::Validated<profiles::En16931>::make(sample_invoice());
     ASSERT_TRUE(ok);
@@ -287,6 +296,16 @@ TEST(Validated, AcceptsAValidInvoiceAndGivesARejectedOneBack) {
     EXPECT_EQ(refused.error().held->invoice, bad);
     EXPECT_EQ(of_rule(refused.error().held->report, "BR-02").size(), 1u);
     EXPECT_EQ(refused.error().held->report.profile, std::optional<std::string>("EN 16931"));
+
+    const ValidationReport xr_report = profiles::XRECHNUNG.validate(xrechnung_invoice());
+    EXPECT_TRUE(xr_report.findings.empty()) << to_string(xr_report);
+    const std::string text = to_string(xr_report);
+    EXPECT_TRUE(text.starts_with(
+        "XRechnung 3.0 validation (EN 16931-1:2017+A1:2019) — 282 rule(s) checked, 0 finding(s), valid\n"));
+    EXPECT_NE(text.find("\n  verified against: CEN validation-1.3.17, KoSIT v2.6.0, KoSIT v2026-08-31, OpenPeppol "
+                        "5df0eff7c8efafd7c79c0dacce55082d175db759\n"),
+              std::string::npos);
+    EXPECT_TRUE(profile::Validated<profiles::XRechnung>::make(xrechnung_invoice()));
 
     const auto xr = profile::Validated<profiles::XRechnung>::make(bad);
     ASSERT_FALSE(xr);

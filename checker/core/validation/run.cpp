@@ -91,7 +91,8 @@ void check_restriction(const invoice::Invoice& invoice, const profile::Restricti
 void apply_level_changes(std::vector<Finding>& findings, std::span<const profile::LevelChange> table) {
     if (table.empty()) return;
     for (Finding& f : findings) {
-        const auto change = std::ranges::find_if(table, [&](const profile::LevelChange& c) { return canonical_eq(c.rule, f.rule); });
+        const auto change =
+            std::ranges::find_if(table, [&](const profile::LevelChange& c) { return canonical_eq(c.rule, f.rule); });
         if (change != table.end()) f.severity = change->severity;
     }
     if (findings.size() > 1) sort_findings(findings);

@@ -3,6 +3,7 @@
 #include "core/date/date.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/text/text.hpp"
+#include "core/validation/profile/profile.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -112,6 +113,14 @@ Identity Identity::of(const belvarn::invoice::Invoice& invoice) {
     id.number = invoice.number;
     if (invoice.issue_date) id.issue_date = belvarn::date::to_string(*invoice.issue_date);
     return id;
+}
+
+RuleSet RuleSet::of(const belvarn::validation::profile::Profile& profile) {
+    RuleSet set{std::string(profile.name), std::string(profile.specification_id)};
+    set.artefacts.reserve(profile.artefacts.size());
+    for (const auto& a : profile.artefacts) set.artefacts.push_back(belvarn::validation::profile::to_string(a));
+    for (const std::string_view id : profile.left_out()) set.left_out.emplace_back(id);
+    return set;
 }
 
 std::vector<Entry> entries(const Report& r) {

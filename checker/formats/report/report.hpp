@@ -18,6 +18,9 @@
 namespace belvarn::invoice {
 struct Invoice;
 }
+namespace belvarn::validation::profile {
+struct Profile;
+}
 
 namespace belvarn_formats::report {
 
@@ -126,6 +129,8 @@ struct RuleSet {
     std::string specification_id;                // the profile's BT-24
     std::vector<std::string> artefacts{};        // "CEN validation-1.3.17", in profile order
     std::vector<std::string> left_out{};         // core rules the profile does not run
+
+    static RuleSet of(const belvarn::validation::profile::Profile& profile);
 };
 
 struct Semantic {

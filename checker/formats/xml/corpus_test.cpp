@@ -88,11 +88,35 @@ std::map<std::string, std::set<std::string>> observed_syntax_rules() {
     return out;
 }
 
+// A test set of CEN's unit tests: when its scope is a once-only rule, the rule fires
+// exactly on the tests that expect it to. Returns the number of tests checked.
+std::size_t check_test_set(Node top) {
+    const auto scope = child_text(kid(top, "assert"), "scope");
+    std::size_t checked = 0;
+    for (const Node test : kids(top)) {
+        const Node expect = kid(test, "assert");
+        const bool error = scope && child_text(expect, "error") == scope;
+        const bool success = scope && child_text(expect, "success") == scope;
+        for (const Node invoice : kids(test)) {
+            const Once* once = once_of(invoice);
+            if (once == nullptr) continue;
+            std::vector<std::string_view> stack;
+            std::vector<Duplicate> hits;
+            walk(invoice, *once, stack, hits);
+            const bool in_table = std::ranges::any_of(once->rows, [&](const Row& r) { return scope == r.rule; });
+            if (!in_table || (!error && !success)) continue;
+            SCOPED_TRACE("test " + std::string(attribute(test, "id").value_or("?")));
+            EXPECT_EQ(std::ranges::any_of(hits, [&](const Duplicate& d) { return scope == d.rule; }), error);
+            ++checked;
+        }
+    }
+    return checked;
+}
+
 // Every invoice goes through the check, is cut and parses again without repeats; what
 // the invoices of the XRechnung suite give, CEN's artefacts gave too.
-TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    const std::string bytes = read_file(corpora / GetParam());
+void check_once(const std::string& file, std::size_t& unit_tests) {
+    const std::string bytes = read_file(corpora / file);
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded);
     const auto doc = parse(decoded->text);
@@ -100,16 +124,7 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     const Node top = document_element(*doc);
     const Once* once = once_of(top);
     if (once == nullptr) {
-        // a test set: each test holds one invoice
-        for (const Node test : kids(top)) {
-            for (const Node invoice : kids(test)) {
-                if (const Once* o = once_of(invoice)) {
-                    std::vector<std::string_view> stack;
-                    std::vector<Duplicate> hits;
-                    walk(invoice, *o, stack, hits);
-                }
-            }
-        }
+        unit_tests += check_test_set(top);
         return;
     }
     const auto hits = duplicates(*doc, *once);
@@ -126,9 +141,9 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     ASSERT_TRUE(again) << to_string(again.error());
     EXPECT_TRUE(duplicates(*again, *once).empty());
 
-    if (GetParam().starts_with("xrechnung-testsuite/")) {
+    if (file.starts_with("xrechnung-testsuite/")) {
         static const auto observed = observed_syntax_rules();
-        const auto found = observed.find(GetParam());
+        const auto found = observed.find(file);
         ASSERT_NE(found, observed.end());
         // CEN's artefacts also warn about two attachments with a name each (CII-SR-475/476 count
         // across documents); ours count within one document, so only the inclusion holds
@@ -136,39 +151,16 @@ TEST_P(Corpus, OnceCheckCutsAndParsesAgain) {
     }
 }
 
-// CEN's unit tests of its once-only rules: the rule fires exactly on the tests that expect it.
-TEST(CorpusTestSets, OnceRulesFireWhereCenExpectsThem) {
-    std::size_t checked = 0;
-    for (const std::string& file : corpus_files()) {
-        if (!file.starts_with("en16931/test/")) continue;
-        const std::string bytes = read_file(corpora / file);
-        const auto decoded = decode(bytes);
-        ASSERT_TRUE(decoded);
-        const auto doc = parse(decoded->text);
-        ASSERT_TRUE(doc);
-        const Node top = document_element(*doc);
-        const auto scope = child_text(kid(top, "assert"), "scope");
-        if (!scope || scope->find("-SR-") == std::string::npos) continue;
-        for (const Node test : kids(top)) {
-            if (name(test) != "test") continue;
-            const Node expect = kid(test, "assert");
-            const bool error = child_text(expect, "error") == scope;
-            if (!error && child_text(expect, "success") != scope) continue;
-            for (const Node invoice : kids(test)) {
-                const Once* once = once_of(invoice);
-                if (once == nullptr) continue;
-                const bool in_table = std::ranges::any_of(once->rows, [&](const Row& r) { return r.rule == *scope; });
-                if (!in_table) continue;
-                SCOPED_TRACE(file + " test " + std::string(attribute(test, "id").value_or("?")));
-                std::vector<std::string_view> stack;
-                std::vector<Duplicate> hits;
-                walk(invoice, *once, stack, hits);
-                EXPECT_EQ(std::ranges::any_of(hits, [&](const Duplicate& d) { return d.rule == *scope; }), error);
-                ++checked;
-            }
-        }
+// One test over all files: a process per file would double the suite's time.
+TEST(CorpusOnce, CheckCutsAndParsesAgain) {
+    const auto files = corpus_files();
+    if (files.front().empty()) GTEST_SKIP() << corpora << " is absent";
+    std::size_t unit_tests = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        check_once(file, unit_tests);
     }
-    if (checked == 0) GTEST_SKIP() << "no test set of a once-only rule in " << corpora;
+    EXPECT_GT(unit_tests, 0u);  // CEN's tests of UBL-SR-12 and UBL-SR-18 at least
 }
 
 std::string test_name(const testing::TestParamInfo<std::string>& info) {

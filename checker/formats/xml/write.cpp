@@ -157,16 +157,6 @@ XNode element_named(std::string_view name) {
 
 }  // namespace
 
-std::string to_string(const Term& t, const belvarn::fmt::Spec& spec) {
-    if (t.group.empty()) return belvarn::fmt::padded(spec, t.id);
-    std::string s;
-    s.reserve(t.group.size() + 1 + t.id.size());
-    s += t.group;
-    s += '/';
-    s += t.id;
-    return belvarn::fmt::padded(spec, s);
-}
-
 bool escape(std::string_view text, std::string& output) { return escape_into(text, output, false); }
 
 void render(const XNode& node, std::string_view path, std::size_t depth, std::string& output,

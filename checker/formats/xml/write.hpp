@@ -6,6 +6,7 @@
 #include "core/fmt/fmt.hpp"
 #include "formats/report/report.hpp"
 #include "formats/written.hpp"
+#include "formats/xml/term.hpp"
 
 #include <concepts>
 #include <cstddef>
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace belvarn_formats::xml {
-
-// The business term a read or written value stands for: BG-27/BT-136, or BT-136 alone.
-struct Term {
-    std::string_view group;  // "BG-27", "BG-25[0]"; empty outside a group
-    std::string_view id;     // "BT-136"
-};
-std::string to_string(const Term& t, const belvarn::fmt::Spec& spec = {});
 
 // One output element.
 struct XNode {

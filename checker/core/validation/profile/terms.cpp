@@ -47,7 +47,9 @@ std::vector<Slot> vat_rate(const invoice::Invoice& inv) {
     }
     return out;
 }
-std::vector<Slot> buyer_reference(const invoice::Invoice& inv) { return one(Path{.term = BtId{10}}, inv.buyer_reference); }
+std::vector<Slot> buyer_reference(const invoice::Invoice& inv) {
+    return one(Path{.term = BtId{10}}, inv.buyer_reference);
+}
 std::vector<Slot> type_code(const invoice::Invoice& inv) { return one(Path{.term = BtId{3}}, inv.type_code); }
 std::vector<Slot> specification_id(const invoice::Invoice& inv) {
     return one(Path{.term = BtId{24}}, inv.specification_id);

@@ -1,0 +1,52 @@
+#pragma once
+// Small inline CII fixtures for the reader's tests.
+
+#include "formats/cii/read/read.hpp"
+#include "formats/report/report.hpp"
+#include "formats/xml/xml.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvarn_formats::cii::read::testing {
+
+// The ram and udt prefixes are declared on the fixture's own root element.
+inline std::string with_namespaces(std::string_view fragment) {
+    const auto space = fragment.find_first_of(" >/");
+    std::string s(fragment.substr(0, space));
+    s += R"( xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100")"
+         R"( xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100")"
+         R"( xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100")";
+    s += fragment.substr(space);
+    return s;
+}
+
+struct Fixture {
+    std::string source;
+    xml::Document doc;
+
+    explicit Fixture(std::string_view fragment) : source(with_namespaces(fragment)) {
+        auto parsed = xml::parse(source);
+        EXPECT_TRUE(parsed) << (parsed ? std::string() : to_string(parsed.error()));
+        if (parsed) doc = std::move(*parsed);
+    }
+    // the document element, or the element found by following local names from it
+    xml::Node at(std::initializer_list<std::string_view> path = {}) const {
+        xml::Node n = doc.tree ? xml::document_element(doc) : xml::Node{};
+        for (const auto step : path) n = xml::kid(n, step);
+        return n;
+    }
+};
+
+// Entries compare through their text form, which shows every field.
+inline std::vector<std::string> texts(const std::vector<report::Entry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(to_string(e));
+    return out;
+}
+
+}  // namespace belvarn_formats::cii::read::testing

@@ -1,0 +1,101 @@
+#include "formats/read.hpp"
+
+#include "core/text/text.hpp"
+#include "formats/cii/once.hpp"
+#include "formats/ubl/once.hpp"
+#include "formats/xml/once.hpp"
+
+#include <array>
+#include <utility>
+
+namespace belvarn_formats {
+
+namespace {
+
+struct Root {
+    std::string_view name;
+    std::string_view namespace_uri;
+    Syntax syntax;
+};
+
+constexpr std::array<Root, 3> roots{{
+    {"Invoice", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2", Syntax::ubl},
+    {"CreditNote", "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2", Syntax::ubl},
+    {"CrossIndustryInvoice", "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100", Syntax::cii},
+}};
+
+}  // namespace
+
+std::string_view name(Syntax s) {
+    switch (s) {
+    case Syntax::ubl: return "UBL 2.1";
+    case Syntax::cii: return "UN/CEFACT CII D16B";
+    }
+    std::unreachable();
+}
+
+std::string to_string(Syntax s, const belvarn::fmt::Spec& spec) { return belvarn::fmt::padded(spec, name(s)); }
+
+std::expected<Syntax, Error> syntax_of(xml::Node root) {
+    const std::string_view local = xml::name(root);
+    for (const Root& r : roots) {
+        if (local != r.name) continue;
+        const std::string_view ns = xml::namespace_uri(root);
+        if (ns == r.namespace_uri) return r.syntax;
+        return std::unexpected(Error{Error::NotAnInvoice{std::string(local) + " in namespace " + belvarn::text::quoted(ns)}});
+    }
+    return std::unexpected(Error{Error::NotAnInvoice{std::string(local)}});
+}
+
+bool is_pdf(std::string_view bytes) { return bytes.starts_with("%PDF"); }
+
+std::expected<Read, Error> read(std::string_view bytes) { return read_with(bytes, zugferd::Limits{}); }
+
+std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limits& limits) {
+    if (is_pdf(bytes)) {
+        // The hybrid PDF container is not wired in yet: until the extraction lands,
+        // every PDF is refused as unreadable.
+        (void)limits;
+        return std::unexpected(Error{Error::Pdf{zugferd::Error{zugferd::Error::Unreadable{
+            "this build does not read hybrid PDF yet"}}}});
+    }
+    return read_xml(bytes);
+}
+
+std::expected<Read, Error> read_xml(std::string_view bytes) {
+    auto decoded = xml::decode(bytes);
+    if (!decoded) return std::unexpected(std::move(decoded.error()));
+    auto doc = xml::parse(decoded->text);
+    if (!doc) return std::unexpected(std::move(doc.error()));
+
+    const xml::Node root = xml::document_element(*doc);
+    const auto syntax = syntax_of(root);
+    if (!syntax) return std::unexpected(syntax.error());
+    if (*syntax == Syntax::ubl) {
+        // The UBL reader is not wired in yet: until it is, a UBL document is refused.
+        return std::unexpected(Error{Error::NotAnInvoice{std::string(xml::name(root))}});
+    }
+
+    const bool is_cii = *syntax == Syntax::cii;
+    const xml::Once& once = is_cii ? cii::once_table() : ubl::once_table();
+    const std::vector<xml::Duplicate> hits = xml::duplicates(*doc, once);
+
+    Read out;
+    out.syntax = *syntax;
+    out.entries.reserve(hits.size());
+    for (const xml::Duplicate& hit : hits) {
+        out.entries.push_back(xml::duplicate_entry(hit, is_cii ? "the D16B schema" : "the UBL 2.1 schema"));
+    }
+    // the reader sees the document without the further occurrences
+    std::string cut;
+    if (!hits.empty()) {
+        cut = xml::without(decoded->text, hits);
+        doc = xml::parse(cut);
+        if (!doc) return std::unexpected(std::move(doc.error()));
+    }
+
+    // The CII reader is not wired in yet either.
+    return std::unexpected(Error{Error::NotAnInvoice{std::string(xml::name(xml::document_element(*doc)))}});
+}
+
+}  // namespace belvarn_formats

@@ -1,0 +1,112 @@
+#include "formats/read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace belvarn_formats {
+namespace {
+
+std::string failure(std::string_view bytes) {
+    const auto got = read(bytes);
+    if (got) return "read";
+    return to_string(got.error());
+}
+
+TEST(Read, OnlyFourBytesOfPdfHeaderMakeAPdf) {
+    const auto three = read("%PD");
+    ASSERT_FALSE(three.has_value());
+    EXPECT_TRUE(std::holds_alternative<Error::NotWellFormed>(three.error().value)) << to_string(three.error());
+
+    for (const std::string_view bytes : {std::string_view("%PDF"), std::string_view("%PDF-1.7\n%\xe2\xe3\n1 0 obj")}) {
+        SCOPED_TRACE(bytes);
+        const auto got = read(bytes);
+        ASSERT_FALSE(got.has_value());
+        EXPECT_TRUE(std::holds_alternative<Error::Pdf>(got.error().value));
+    }
+    // no sniffing past the first byte
+    const auto late = read(" %PDF-1.7");
+    ASSERT_FALSE(late.has_value());
+    EXPECT_FALSE(std::holds_alternative<Error::Pdf>(late.error().value));
+}
+
+TEST(Read, RootDecidesTheSyntax) {
+    constexpr std::string_view expected =
+        "expected a UBL <Invoice> or <CreditNote>, a CII <CrossIndustryInvoice>, or a PDF; found <";
+    struct Case {
+        std::string_view xml;
+        std::string_view found;
+    };
+    const Case cases[] = {
+        {"<Order xmlns='urn:oasis:names:specification:ubl:schema:xsd:Order-2'/>", "Order>"},
+        {"<Invoice xmlns='urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2'/>",
+         "Invoice in namespace \"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2\">"},
+        {"<CreditNote xmlns='urn:oasis:names:specification:ubl:schema:xsd:Invoice-2'/>",
+         "CreditNote in namespace \"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\">"},
+        {"<CrossIndustryInvoice/>", "CrossIndustryInvoice in namespace \"\">"},
+        {"<p:CrossIndustryInvoice xmlns:p='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:10'/>",
+         "CrossIndustryInvoice in namespace \"urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:10\">"},
+        {"<crossindustryinvoice xmlns='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100'/>",
+         "crossindustryinvoice>"},
+        {"<Invoice xmlns='urn:x\"\\y'/>", "Invoice in namespace \"urn:x\\\"\\\\y\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(failure(c.xml), std::string(expected) + std::string(c.found));
+    }
+}
+
+TEST(Read, RecognisedRoots) {
+    struct Case {
+        std::string_view xml;
+        Syntax want;
+    };
+    const Case cases[] = {
+        {"<Invoice xmlns='urn:oasis:names:specification:ubl:schema:xsd:Invoice-2'/>", Syntax::ubl},
+        {"<x:CreditNote xmlns:x='urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2'/>", Syntax::ubl},
+        {"<rsm:CrossIndustryInvoice xmlns:rsm='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100'/>",
+         Syntax::cii},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const auto doc = xml::parse(c.xml);
+        ASSERT_TRUE(doc.has_value());
+        const auto got = syntax_of(xml::document_element(*doc));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, c.want);
+    }
+}
+
+std::string nested(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<a>";
+    for (int i = 0; i < depth; ++i) s += "</a>";
+    return s;
+}
+
+TEST(Read, ReadingErrorsPassThrough) {
+    struct Case {
+        std::string bytes;
+        std::string_view starts;
+    };
+    const Case cases[] = {
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><a/>", "the document is encoded as ISO-8859-1;"},
+        {"<a><b></a>", "not well-formed XML at line 1, column "},
+        {nested(70), "nested 70 elements deep, and the limit is 64."},
+        {"", "not well-formed XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 40));
+        EXPECT_TRUE(failure(c.bytes).starts_with(c.starts)) << failure(c.bytes);
+    }
+}
+
+TEST(Read, SyntaxNames) {
+    EXPECT_EQ(to_string(Syntax::ubl), "UBL 2.1");
+    EXPECT_EQ(to_string(Syntax::cii), "UN/CEFACT CII D16B");
+}
+
+}  // namespace
+}  // namespace belvarn_formats

@@ -1,0 +1,281 @@
+#include "formats/receive/receive.hpp"
+
+#include "core/text/text.hpp"
+#include "core/validation/check.hpp"
+
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace belvarn_formats::receive {
+
+namespace {
+
+using report::Entry;
+using report::Kind;
+using report::Layer;
+using report::Validity;
+using belvarn::validation::Severity;
+
+// The KoSIT configuration of XRechnung reports these CEN warnings as errors.
+constexpr belvarn::validation::profile::ArtefactRef kosit_configuration{
+    "KoSIT", "itplr-kosit/validator-configuration-xrechnung", "v2026-08-31"};
+
+bool carries_kosit_configuration(const Profile& profile) {
+    for (const auto& a : profile.artefacts) {
+        if (a.publisher == kosit_configuration.publisher && a.repository == kosit_configuration.repository &&
+            a.version == kosit_configuration.version) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_fatal(const Entry& e) { return report::level(e) == Severity::fatal; }
+
+bool is_invalid(const Validity& v) { return v.state == Validity::State::invalid; }
+
+// What every report of one read shares, whatever profile it runs.
+struct Common {
+    Layer container;
+    Layer syntax;
+    std::vector<Entry> document;
+    report::Identity identity;
+};
+
+Common common_of(const Read& read) {
+    Split split = document_entries(read.entries);
+    return {
+        .container = Layer::of(read.extracted ? container_entries(read.extracted->divergences) : std::vector<Entry>{}),
+        .syntax = Layer::of(std::move(split.syntax)),
+        .document = std::move(split.document),
+        .identity = report::Identity::of(read.invoice),
+    };
+}
+
+report::Report report_under(const Profile& profile, const Common& common, const belvarn::invoice::Invoice& invoice,
+                            const Policy& policy) {
+    report::Report r;
+    r.container = common.container;
+    r.syntax = common.syntax;
+    r.schema = Layer::of(schema_under(common.document, profile));
+    r.identity = common.identity;
+    r.rule_set = report::RuleSet::of(profile);
+    const belvarn::validation::Check check{policy.without, policy.relevel, profile};
+    belvarn::validation::ValidationReport validation = check.run(invoice);
+    const bool valid = belvarn::validation::is_valid(validation);
+    r.semantic = {std::move(validation), {valid ? Validity::State::valid : Validity::State::invalid, {}}};
+    return r;
+}
+
+void layer_reason(std::vector<std::string>& reasons, std::string_view name, const Layer& layer) {
+    if (!is_invalid(layer.validity)) return;
+    reasons.push_back("the " + std::string(name) + " layer is invalid: " + fatal_entries(layer.entries));
+}
+
+Received unreadable(const Error& e) {
+    const std::string message = to_string(e);
+    Received out;
+    if (std::holds_alternative<Error::Pdf>(e.value)) {
+        out.report.container = Layer::of({Entry::make(Kind::unreadable, "PDF", message)});
+        out.report.syntax = Layer::skipped("the container could not be read");
+    } else {
+        out.report.syntax = Layer::of({Entry::make(Kind::unreadable, "XML", message)});
+    }
+    out.report.schema = Layer::skipped("nothing was read");
+    out.report.semantic.validity = Validity::skipped("nothing was read");
+    out.reasons.push_back("unreadable: " + message);
+    out.recommendation = Recommendation::reject;
+    return out;
+}
+
+std::string declaration_reason(const belvarn::profiles::Declaration& declaration, const report::Report& declared) {
+    namespace profiles = belvarn::profiles;
+    return std::visit(
+        [&](const auto& d) -> std::string {
+            using D = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<D, profiles::Missing>) {
+                return "BT-24 is absent, so no profile matches; the core rules ran for information";
+            } else if constexpr (std::is_same_v<D, profiles::Unknown>) {
+                return "BT-24 " + belvarn::text::quoted(d.text) +
+                       " names no profile this build ships; the core rules ran for information";
+            } else if constexpr (std::is_same_v<D, profiles::AnotherProcess>) {
+                return "BT-24 " + belvarn::text::quoted(d.text) +
+                       " is the identifier of another business process; the core rules ran for information";
+            } else {
+                static_assert(std::is_same_v<D, profiles::Known>);
+                const auto findings = fatal_findings(declared);
+                if (!findings) return {};
+                return "under the declared " + std::string(d.profile->name) + ": " + *findings;
+            }
+        },
+        declaration);
+}
+
+}  // namespace
+
+std::string_view word(Recommendation r) {
+    switch (r) {
+    case Recommendation::accept: return "accept";
+    case Recommendation::reject: return "reject";
+    case Recommendation::undefined: return "undefined";
+    }
+    std::unreachable();
+}
+
+std::string to_string(Recommendation r, const belvarn::fmt::Spec& spec) {
+    // a rejection is what the reader must not miss
+    return belvarn::fmt::padded(spec, r == Recommendation::reject ? "REJECT" : word(r));
+}
+
+std::vector<Entry> container_entries(std::span<const zugferd::extract::Divergence> divergences) {
+    std::vector<Entry> out;
+    out.reserve(divergences.size());
+    for (const auto& d : divergences) {
+        const bool ambiguous = std::holds_alternative<zugferd::extract::Divergence::Profile>(d.value);
+        out.push_back(Entry::make(ambiguous ? Kind::ambiguous : Kind::container, "PDF", to_string(d)));
+    }
+    return out;
+}
+
+Split document_entries(std::vector<Entry> entries) {
+    Split out;
+    for (Entry& e : entries) {
+        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated || e.kind == Kind::schema;
+        (document_level ? out.document : out.syntax).push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& profile) {
+    std::vector<Entry> out(document.begin(), document.end());
+    if (!carries_kosit_configuration(profile)) return out;
+    for (Entry& e : out) {
+        if (e.kind != Kind::repeated || !e.rule) continue;
+        if (*e.rule != "CII-SR-452" && *e.rule != "CII-SR-453" && *e.rule != "CII-SR-454") continue;
+        e.kind = Kind::duplicate;
+        e.message = "a further occurrence of an element CEN's syntax rule allows once, which KoSIT's configuration "
+                    "reports as an error under " +
+                    std::string(profile.name) + "; the first is read, this one is not";
+    }
+    return out;
+}
+
+std::string fatal_entries(std::span<const Entry> entries) {
+    std::string out;
+    for (const Entry& e : entries) {
+        if (!is_fatal(e)) continue;
+        if (!out.empty()) out += "; ";
+        out += report::word(e.kind);
+        out += ' ';
+        out += e.path;
+        if (e.term) out += " (" + *e.term + ")";
+    }
+    return out;
+}
+
+std::optional<std::string> fatal_findings(const report::Report& r) {
+    if (!r.semantic.report) return std::nullopt;
+    std::size_t count = 0;
+    std::string ids;
+    for (const auto& f : r.semantic.report->findings) {
+        if (f.severity != Severity::fatal) continue;
+        if (count++ > 0) ids += ", ";
+        ids += f.rule;
+    }
+    if (count == 0) return std::nullopt;
+    return std::to_string(count) + " fatal finding(s): " + ids;
+}
+
+Received receive(std::string_view bytes, const Policy& policy) { return assess(read_with(bytes, policy.limits), policy); }
+
+Received assess(std::expected<Read, Error> read, const Policy& policy) {
+    if (!read) return unreadable(read.error());
+
+    const Common common = common_of(*read);
+    Received out;
+    out.declaration = belvarn::profiles::classify(read->invoice.specification_id);
+    const auto* known = std::get_if<belvarn::profiles::Known>(&*out.declaration);
+    // a document that declares nothing we know is checked against the core rules
+    const Profile& declared = known ? *known->profile : belvarn::profiles::EN16931;
+
+    out.report = report_under(declared, common, read->invoice, policy);
+    if (policy.require && !(known && known->profile == policy.require)) {
+        out.required = report_under(*policy.require, common, read->invoice, policy);
+    }
+
+    layer_reason(out.reasons, "container", out.report.container);
+    layer_reason(out.reasons, "syntax", out.report.syntax);
+    layer_reason(out.reasons, "schema", out.report.schema);
+    if (out.required && !is_invalid(out.report.schema.validity) && is_invalid(out.required->schema.validity)) {
+        out.reasons.push_back("the schema layer is invalid under the required " + std::string(policy.require->name) +
+                              ": " + fatal_entries(out.required->schema.entries));
+    }
+    if (std::string reason = declaration_reason(*out.declaration, out.report); !reason.empty()) {
+        out.reasons.push_back(std::move(reason));
+    }
+    if (out.required) {
+        if (const auto findings = fatal_findings(*out.required)) {
+            out.reasons.push_back("under the required " + std::string(policy.require->name) + ": " + *findings);
+        }
+    }
+
+    if (!out.reasons.empty()) {
+        out.recommendation = Recommendation::reject;
+    } else if (declared.core.only) {
+        out.reasons.push_back(std::string(declared.name) +
+                              " is not an EN 16931 invoice: only the totals rules its terms carry ran");
+        out.recommendation = Recommendation::undefined;
+    } else {
+        out.recommendation = Recommendation::accept;
+    }
+    out.invoice = std::move(read->invoice);
+    return out;
+}
+
+belvarn::report::Report to_interchange(const Received& received) {
+    belvarn::report::Report out = report::to_interchange(received.report);
+    if (received.declaration) out.declaration = belvarn::profiles::to_string(*received.declaration);
+    out.recommendation = std::string(word(received.recommendation));
+    out.reasons = received.reasons;
+    if (received.required) {
+        out.required = std::make_unique<belvarn::report::Report>(report::to_interchange(*received.required));
+    }
+    return out;
+}
+
+std::string to_string(const Received& received, const belvarn::fmt::Spec&) {
+    std::string out = "recommendation: " + to_string(received.recommendation) + '\n';
+    for (const std::string& reason : received.reasons) out += "  because " + reason + '\n';
+    out += "declared: ";
+    out += received.declaration ? belvarn::profiles::to_string(*received.declaration) : "nothing was read";
+    out += '\n';
+    out += report::to_string(received.report);
+    if (received.required) {
+        out += "\n\nas required (";
+        if (received.required->rule_set) out += received.required->rule_set->name;
+        out += "):\n";
+        out += report::to_string(*received.required);
+    }
+    return out;
+}
+
+}  // namespace belvarn_formats::receive
+
+// ---- inspecting a read: the same layers, nothing validated
+
+namespace belvarn_formats {
+
+report::Report Read::report() const {
+    receive::Split split = receive::document_entries(entries);
+    report::Report r;
+    r.container = report::Layer::of(extracted ? receive::container_entries(extracted->divergences)
+                                              : std::vector<report::Entry>{});
+    r.syntax = report::Layer::of(std::move(split.syntax));
+    r.schema = report::Layer::of(std::move(split.document));
+    r.identity = report::Identity::of(invoice);
+    r.semantic.validity = report::Validity::skipped("not validated");
+    return r;
+}
+
+}  // namespace belvarn_formats
