@@ -2,10 +2,12 @@
 
 #include "core/text/text.hpp"
 #include "formats/cii/once.hpp"
+#include "formats/cii/read/read.hpp"
 #include "formats/ubl/once.hpp"
 #include "formats/xml/once.hpp"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace belvarn_formats {
@@ -94,8 +96,12 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
         if (!doc) return std::unexpected(std::move(doc.error()));
     }
 
-    // The CII reader is not wired in yet either.
-    return std::unexpected(Error{Error::NotAnInvoice{std::string(xml::name(xml::document_element(*doc)))}});
+    cii::read::Reader reader;
+    out.invoice = reader.read(xml::document_element(*doc));
+    std::vector<report::Entry> read_entries = std::move(reader).finish();
+    out.entries.insert(out.entries.end(), std::make_move_iterator(read_entries.begin()),
+                       std::make_move_iterator(read_entries.end()));
+    return out;
 }
 
 }  // namespace belvarn_formats

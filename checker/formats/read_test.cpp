@@ -103,6 +103,30 @@ TEST(Read, ReadingErrorsPassThrough) {
     }
 }
 
+constexpr std::string_view cii_head =
+    "<rsm:CrossIndustryInvoice xmlns:rsm='urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100' "
+    "xmlns:ram='urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100'>";
+
+TEST(Read, FurtherOccurrencesAreReportedFirstAndNeverRead) {
+    const std::string doc = std::string(cii_head) +
+                            "<rsm:ExchangedDocument><ram:ID>FIRST</ram:ID><ram:TypeCode>380</ram:TypeCode>"
+                            "<ram:ID>SECOND</ram:ID></rsm:ExchangedDocument></rsm:CrossIndustryInvoice>";
+    const auto got = read(doc);
+    ASSERT_TRUE(got.has_value()) << to_string(got.error());
+    EXPECT_EQ(got->syntax, Syntax::cii);
+    EXPECT_EQ(got->invoice.number, "FIRST");
+    ASSERT_FALSE(got->entries.empty());
+    const report::Entry& first = got->entries.front();
+    EXPECT_TRUE(first.kind == report::Kind::duplicate || first.kind == report::Kind::repeated);
+    EXPECT_EQ(first.path, "CrossIndustryInvoice/ExchangedDocument/ID");
+    EXPECT_EQ(first.value, "SECOND");
+    // the reader never met the second
+    for (std::size_t i = 1; i < got->entries.size(); ++i) {
+        EXPECT_EQ(to_string(got->entries[i]).find("SECOND"), std::string::npos) << to_string(got->entries[i]);
+    }
+    EXPECT_FALSE(got->extracted.has_value());
+}
+
 TEST(Read, SyntaxNames) {
     EXPECT_EQ(to_string(Syntax::ubl), "UBL 2.1");
     EXPECT_EQ(to_string(Syntax::cii), "UN/CEFACT CII D16B");

@@ -1,3 +1,4 @@
+#include "formats/xml/corpus_testing.hpp"
 #include "formats/xml/xml.hpp"
 
 #include "formats/cii/once.hpp"
@@ -7,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,37 +17,11 @@
 namespace belvarn_formats::xml {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path corpora = "../shared/corpora";
-
-// Every .xml file of the public corpora (the extension in any case); one empty path
-// when the corpora are absent, so the test can say it skipped.
-std::vector<std::string> corpus_files() {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(corpora, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::string ext = it->path().extension().string();
-        std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (ext == ".xml") out.push_back(fs::relative(it->path(), corpora).string());
-    }
-    std::ranges::sort(out);
-    if (out.empty()) out.emplace_back();
-    return out;
-}
-
 class Corpus : public testing::TestWithParam<std::string> {};
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_P(Corpus, DecodesAndParses) {
-    if (GetParam().empty()) GTEST_SKIP() << corpora << " is absent";
-    const std::string bytes = read_file(corpora / GetParam());
+    if (GetParam().empty()) GTEST_SKIP() << corpus::root << " is absent";
+    const std::string bytes = corpus::bytes(GetParam());
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded) << to_string(decoded.error());
     const auto doc = parse(decoded->text);
@@ -71,7 +43,7 @@ const Once* once_of(Node element) {
 // The CII-SR and UBL-SR rules CEN's artefacts reported per file of the XRechnung suite.
 std::map<std::string, std::set<std::string>> observed_syntax_rules() {
     std::map<std::string, std::set<std::string>> out;
-    std::istringstream manifest(read_file(corpora / "xrechnung-testsuite/manifest.tsv"));
+    std::istringstream manifest(corpus::bytes("xrechnung-testsuite/manifest.tsv"));
     for (std::string line; std::getline(manifest, line);) {
         std::vector<std::string> columns;
         std::istringstream fields(line);
@@ -116,7 +88,7 @@ std::size_t check_test_set(Node top) {
 // Every invoice goes through the check, is cut and parses again without repeats; what
 // the invoices of the XRechnung suite give, CEN's artefacts gave too.
 void check_once(const std::string& file, std::size_t& unit_tests) {
-    const std::string bytes = read_file(corpora / file);
+    const std::string bytes = corpus::bytes(file);
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded);
     const auto doc = parse(decoded->text);
@@ -153,8 +125,8 @@ void check_once(const std::string& file, std::size_t& unit_tests) {
 
 // One test over all files: a process per file would double the suite's time.
 TEST(CorpusOnce, CheckCutsAndParsesAgain) {
-    const auto files = corpus_files();
-    if (files.front().empty()) GTEST_SKIP() << corpora << " is absent";
+    const auto files = corpus::files();
+    if (files.front().empty()) GTEST_SKIP() << corpus::root << " is absent";
     std::size_t unit_tests = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -163,13 +135,7 @@ TEST(CorpusOnce, CheckCutsAndParsesAgain) {
     EXPECT_GT(unit_tests, 0u);  // CEN's tests of UBL-SR-12 and UBL-SR-18 at least
 }
 
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = std::to_string(info.index) + "_";
-    for (const char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, Corpus, testing::ValuesIn(corpus_files()), test_name);
+INSTANTIATE_TEST_SUITE_P(Shared, Corpus, testing::ValuesIn(corpus::files()), corpus::test_name);
 
 }  // namespace
 }  // namespace belvarn_formats::xml

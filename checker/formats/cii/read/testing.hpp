@@ -49,4 +49,14 @@ inline std::vector<std::string> texts(const std::vector<report::Entry>& entries)
     return out;
 }
 
+inline std::vector<std::string> texts_of(std::initializer_list<report::Entry> entries) {
+    return texts(std::vector<report::Entry>(entries));
+}
+
+// What a read leaves behind: the model and the finished entries, unmapped paths last.
+struct Finished {
+    belvarn::invoice::Invoice invoice;
+    std::vector<report::Entry> entries;
+};
+
 }  // namespace belvarn_formats::cii::read::testing
