@@ -51,7 +51,8 @@ TEST(Main, StatusesAndStreamsOfTheProgram) {
         {{"/usr/local/bin/belvarn-test", "--version"}, 0, "belvarn 0.10.1\n", ""},
         {{"belvarn"}, 2, "", "Validate, convert, compare and inspect European e-invoices (EN 16931)\n\nUsage"},
         {{"belvarn", "validate", "--format", "SVRL", "a.xml"}, 2, "", "belvarn: \"SVRL\" is not a valid value"},
-        {{"belvarn", "validate", "a.xml"}, 2, "", "belvarn: validate is not available yet in this build\n"},
+        {{"belvarn", "validate", "no/such/a.xml"}, 2, "", "belvarn: no/such/a.xml: No such file or directory\n"},
+        {{"belvarn", "inspect", "a.xml"}, 2, "", "belvarn: inspect is not available yet in this build\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argv.back());
@@ -76,7 +77,6 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
         std::string_view message;
     };
     const Case cases[] = {
-        {{"validate", "a.xml"}, "validate is not available yet in this build"},
         {{"convert", "--to", "cii", "a.xml"}, "convert is not available yet in this build"},
         {{"extract", "a.pdf"}, "extract is not available yet in this build"},
         {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},

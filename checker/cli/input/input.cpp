@@ -70,4 +70,15 @@ std::expected<std::string, std::string> bytes(const std::filesystem::path& path)
     return out;
 }
 
+std::expected<Loaded, std::string> load(const std::filesystem::path& path) {
+    std::expected<belvarn_formats::Read, belvarn_formats::Error> read;
+    {
+        const auto content = bytes(path);
+        if (!content) return std::unexpected(content.error());
+        read = belvarn_formats::read(*content);
+    }  // the bytes go before the caller reads the next document
+    if (!read) return std::unexpected(display(path) + ": " + belvarn_formats::to_string(read.error()));
+    return Loaded{.read = std::move(*read), .path = path};
+}
+
 }  // namespace belvarn_cli::input

@@ -2,6 +2,8 @@
 // Reading the documents a subcommand names: whole, from a file or, for the path "-",
 // from standard input. Failures come back as the message main prints after "belvarn: ".
 
+#include "formats/read.hpp"
+
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -19,5 +21,16 @@ std::string display(const std::filesystem::path& path);
 // them. Standard input is read once per run; a second "-" finds it at its end.
 // Error: "-: {system error}" or "{path}: {system error}".
 std::expected<std::string, std::string> bytes(const std::filesystem::path& path);
+
+// One document read and recognised, for the subcommands that look at documents without
+// validating them. The bytes are gone once the reader has finished.
+struct Loaded {
+    belvarn_formats::Read read;
+    std::filesystem::path path;  // as given: "-" stays "-"
+};
+
+// bytes, then the formats reader with the default bounds. Error: the message of bytes,
+// or "{path}: {reading error}".
+std::expected<Loaded, std::string> load(const std::filesystem::path& path);
 
 }  // namespace belvarn_cli::input
