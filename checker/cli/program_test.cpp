@@ -1,5 +1,9 @@
 // The program as a child process: what it prints on which stream, and its status.
+#include "core/json/json.hpp"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <fcntl.h>
@@ -161,6 +165,36 @@ TEST(Program, VersionHelpAndUsageErrors) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
     EXPECT_TRUE(refused.err.starts_with("belvarn: unknown option \"--version\"\n")) << refused.err;
+}
+
+// Every public test document in one run: each gets its report, in order, and none
+// makes the program fail (hybrid PDFs included, whatever this build reads of them).
+TEST(Program, EveryCorpusDocumentGetsAReport) {
+    const std::filesystem::path corpora = "../shared/corpora";
+    if (!std::filesystem::is_directory(corpora)) GTEST_SKIP() << "no corpora at " << corpora;
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpora)) {
+        std::string extension = entry.path().extension().string();
+        std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (entry.is_regular_file() && (extension == ".xml" || extension == ".pdf")) paths.push_back(entry.path().string());
+    }
+    std::ranges::sort(paths);
+    ASSERT_FALSE(paths.empty());
+    std::vector<std::string> args{"validate", "--format", "json"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    const Ran got = run(args);
+    EXPECT_TRUE(got.status == 0 || got.status == 1) << got.status;
+    EXPECT_EQ(got.err, "");
+    const auto value = belvarn::json::parse(got.out, {});
+    ASSERT_TRUE(value);
+    const auto& reports = std::get<belvarn::json::Array>(value->data);
+    ASSERT_EQ(reports.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto& report = std::get<belvarn::json::Object>(reports[i].data);
+        const auto source = std::ranges::find(report, std::string("source"), &belvarn::json::Member::key);
+        ASSERT_NE(source, report.end());
+        EXPECT_EQ(std::get<std::string>(source->value.data), paths[i]);
+    }
 }
 
 // The reader of standard output went away before anything was written: the run ends

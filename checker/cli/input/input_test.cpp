@@ -68,6 +68,23 @@ TEST_F(InputFiles, FailuresNameThePathAndTheSystemError) {
     }
 }
 
+TEST_F(InputFiles, LoadReadsTheDocumentOrNamesThePathWithTheFault) {
+    const auto loaded = load("checker/cli/testdata/accepted.xml");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->path, "checker/cli/testdata/accepted.xml");
+    EXPECT_EQ(loaded->read.syntax, belvarn_formats::Syntax::cii);
+    EXPECT_EQ(loaded->read.invoice.number, "T-1");
+
+    std::ofstream(dir / "notes.txt") << "not xml";
+    const auto notes = load(dir / "notes.txt");
+    ASSERT_FALSE(notes);
+    EXPECT_TRUE(notes.error().starts_with((dir / "notes.txt").string() + ": ")) << notes.error();
+    EXPECT_NE(notes.error(), (dir / "notes.txt").string() + ": ");
+    EXPECT_EQ(notes.error().find('\n'), std::string::npos);  // one line
+
+    EXPECT_EQ(load(dir / "missing.xml"), std::unexpected(bytes(dir / "missing.xml").error()));
+}
+
 TEST_F(InputFiles, StandardInputIsReadOnce) {
     const auto file = dir / "stdin.xml";
     std::ofstream(file) << "<Invoice/>";
