@@ -3,6 +3,8 @@
 // pages, the completion scripts and the manual page. Declaration order is the order
 // of help, completions and manual page.
 
+#include "formats/zugferd/zugferd.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -114,12 +116,8 @@ struct Definition {
     std::span<const Subcommand> subcommands;
 };
 
-// The extraction bounds of hybrid PDFs, with their defaults.
-struct Limits {
-    std::uint64_t max_stream_bytes = 67108864;
-    std::uint64_t max_total_bytes = 134217728;
-    std::uint64_t max_objects = 10000;
-};
+// The extraction bounds of hybrid PDFs; their defaults are the options' defaults.
+using Limits = belvarn_formats::zugferd::Limits;
 
 // The whole command line. Built at compile time, so every use sees the same one.
 const Definition& definition();

@@ -227,6 +227,35 @@ std::string roff_paragraphs(std::string_view text) {
     return out;
 }
 
+// Filled text lines longer than this are broken at spaces, which filling undoes; lint
+// tools ask for it. Requests and no-fill blocks (examples) stay as they are.
+constexpr std::size_t max_source_line = 80;
+
+std::string short_source_lines(std::string_view page) {
+    std::string out;
+    bool literal = false;
+    while (!page.empty()) {
+        const std::size_t end = std::min(page.find('\n'), page.size());
+        std::string_view line = page.substr(0, end);
+        page.remove_prefix(std::min(end + 1, page.size()));
+        if (line == ".nf") literal = true;
+        if (line == ".fi") literal = false;
+        const bool request = line.starts_with('.');
+        while (!literal && !request && line.size() > max_source_line) {
+            const std::size_t cut = line.rfind(' ', max_source_line);
+            if (cut == std::string_view::npos || cut == 0) break;  // one long word stands whole
+            out.append(line.substr(0, cut));
+            out += '\n';
+            line.remove_prefix(cut + 1);
+            // a line that now begins with "." or "'" would be read as a request
+            if (line.starts_with('.') || line.starts_with('\'')) out += "\\&";
+        }
+        out.append(line);
+        out += '\n';
+    }
+    return out;
+}
+
 std::string roff_tag(const Arg& a) {
     if (is_positional(a)) return "<\\fI" + roff(a.value_name) + "\\fR>" + (a.occurs == Occurs::one_or_more ? "..." : "");
     std::string out;
@@ -512,7 +541,7 @@ std::string man_page(const Definition& def) {
            roff(HELP_SUBCOMMAND_ABOUT) + "\n"
            ".SH VERSION\n"
            "v" + roff(def.version) + "\n";
-    return out;
+    return short_source_lines(out);
 }
 
 std::string generate(const Definition& def, Generate what) {

@@ -55,40 +55,58 @@ TEST(Generate, ManPageCarriesTheLongTexts) {
               std::string::npos);
 }
 
-// The shells and groff check the syntax where they are installed.
-TEST(Generate, ScriptsPassTheirShellsSyntaxCheck) {
-    struct Case {
-        Generate what;
-        std::string_view tool;
-        std::string_view check;  // with the file name appended
-    };
-    const Case cases[] = {
-        {Generate::bash, "bash", "bash -n "},
-        {Generate::zsh, "zsh", "zsh -n "},
-        {Generate::fish, "fish", "fish -n "},
-        {Generate::man, "groff", "groff -man -Tutf8 -ww -z 2>&1 "},
-    };
-    int checked = 0;
-    const auto dir = std::filesystem::temp_directory_path();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.tool);
-        if (std::system(("command -v " + std::string(c.tool) + " >/dev/null 2>&1").c_str()) != 0) continue;
-        const auto file = dir / ("belvarn_generate_test." + std::to_string(::getpid()) + "." + std::string(word(c.what)));
-        std::ofstream(file) << generate(definition(), c.what);
-        const std::string command = std::string(c.check) + file.string();
-        // groff reports warnings on its output, not in its status
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string said;
-        char buffer[256];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
-        EXPECT_EQ(::pclose(pipe), 0) << said;
-        EXPECT_EQ(said, "");
-        std::filesystem::remove(file);
-        ++checked;
+// Each output through the tool that reads it, where that tool is installed (scripts/setup
+// installs them all): syntax errors and lint messages fail the test.
+struct Checker {
+    Generate what;
+    std::string_view tool;
+    std::string_view check;  // the file name is appended
+    // what the tool may say all the same: the page carries its version, not a date
+    std::string_view tolerated;
+};
+
+class GenerateChecked : public testing::TestWithParam<Checker> {};
+
+TEST_P(GenerateChecked, PassesTheCheckOfItsTool) {
+    const Checker& c = GetParam();
+    if (std::system(("command -v " + std::string(c.tool) + " >/dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << c.tool << " is not installed";
     }
-    if (checked == 0) GTEST_SKIP() << "no shell or groff to check with";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("belvarn_generate_test." + std::to_string(::getpid()) + "." + std::string(word(c.what)));
+    std::ofstream(file) << generate(definition(), c.what);
+    const std::string command = std::string(c.check) + file.string() + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[256];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
+    const int status = ::pclose(pipe);
+    std::filesystem::remove(file);
+    std::string left;  // the lines not tolerated
+    for (std::size_t at = 0; at < said.size();) {
+        const std::size_t end = std::min(said.find('\n', at), said.size());
+        const std::string_view line(said.data() + at, end - at);
+        if (c.tolerated.empty() || line.find(c.tolerated) == std::string_view::npos) {
+            left.append(line);
+            left += '\n';
+        }
+        at = end + 1;
+    }
+    EXPECT_EQ(left, "");
+    if (c.tolerated.empty()) {
+        EXPECT_EQ(status, 0) << said;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, GenerateChecked,
+    testing::Values(Checker{Generate::bash, "bash", "bash -n ", ""},
+                    Checker{Generate::zsh, "zsh", "zsh -n ", ""},
+                    Checker{Generate::fish, "fish", "fish --no-execute ", ""},
+                    Checker{Generate::man, "mandoc", "mandoc -Tlint ", "WARNING: missing date"},
+                    Checker{Generate::man, "groff", "groff -man -Tutf8 -ww -z ", ""}),
+    [](const testing::TestParamInfo<Checker>& tool) { return std::string(tool.param.tool); });
 
 }  // namespace
 }  // namespace belvarn_cli

@@ -195,6 +195,12 @@ TEST(Parse, UsageErrorsNameTheFault) {
          R"(belvarn: "1e3" is not a valid value for --max-objects <COUNT>: expected decimal digits, at most 18446744073709551615)"},
         {{"validate", "--max-objects=", "a.xml"},
          R"(belvarn: "" is not a valid value for --max-objects <COUNT>: expected decimal digits, at most 18446744073709551615)"},
+        {{"validate", "--max-objects", "0x10", "a.xml"},
+         R"(belvarn: "0x10" is not a valid value for --max-objects <COUNT>: expected decimal digits, at most 18446744073709551615)"},
+        {{"validate", "--max-objects", " 10", "a.xml"},
+         R"(belvarn: " 10" is not a valid value for --max-objects <COUNT>: expected decimal digits, at most 18446744073709551615)"},
+        {{"validate", "--max-total-bytes", "++10", "a.xml"},
+         R"(belvarn: "++10" is not a valid value for --max-total-bytes <BYTES>: expected decimal digits, at most 18446744073709551615)"},
         {{"validate", "--max-objects=-1", "a.xml"},
          R"(belvarn: "-1" is not a valid value for --max-objects <COUNT>: expected decimal digits, at most 18446744073709551615)"},
         {{"validate", "--max-stream-bytes", "18446744073709551616", "a.xml"},
@@ -205,6 +211,9 @@ TEST(Parse, UsageErrorsNameTheFault) {
         {{"validate", "--format", "SVRL", "--help"},  // the first fault stops the parse
          R"(belvarn: "SVRL" is not a valid value for --format <FORMAT>; possible values: text, json, svrl)"},
         {{"validate", "--strict=yes", "a.xml"}, R"(belvarn: --strict takes no value, but "yes" was given)"},
+        {{"validate", "-q=yes", "a.xml"}, R"(belvarn: --quiet takes no value, but "yes" was given)"},
+        {{"validate", "-qq", "a.xml"}, "belvarn: --quiet was given more than once"},
+        {{"validate", "--require", "a", "-r", "b", "a.xml"}, "belvarn: --require <PROFILE> was given more than once"},
         {{"validate", "--version", "a.xml"}, R"(belvarn: unknown option "--version")"},
         {{"validate", "-V", "a.xml"}, R"(belvarn: unknown option "-V")"},
         {{"validate", "-qx", "a.xml"}, R"(belvarn: unknown option "-x")"},
@@ -266,7 +275,11 @@ TEST(Parse, HelpAndVersionStopWithStatusZeroOnStandardOutput) {
         {{"validate", "-h"}, "Receive one or more documents: validate and decide\n\nUsage"},
         {{"validate", "--help"}, "Receive one or more documents: validate and decide.\n\nReads"},
         {{"help", "validate"}, "Receive one or more documents: validate and decide.\n\nReads"},
-        {{"convert", "--help"}, "Convert a document to the other syntax.\n"},  // required --to not asked
+        // help comes before the check of required arguments
+        {{"convert", "--help"}, "Convert a document to the other syntax.\n"},
+        {{"embed", "-h"}, "Embed an invoice into a PDF/A-3 file: a ZUGFeRD / Factur-X hybrid.\n\nUsage"},
+        {{"generate", "-h"}, "Print a shell completion script, or the man page.\n\nUsage"},
+        {{"validate", "a.xml", "-h"}, "Receive one or more documents: validate and decide\n\nUsage"},
         {{"help", "help"}, "Print this message or the help of the given subcommand\n"},
     };
     for (const auto& c : cases) {

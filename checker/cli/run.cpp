@@ -1,7 +1,11 @@
 #include "cli/run.hpp"
 
 #include "cli/generate.hpp"
+#include "cli/input/input.hpp"
+#include "cli/output/validation.hpp"
 #include "cli/write_out.hpp"
+#include "formats/receive/receive.hpp"
+#include "core/text/text.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -16,7 +20,51 @@ Outcome not_available(std::string_view subcommand) {
     return std::unexpected(std::string(subcommand) + " is not available yet in this build");
 }
 
-Outcome run_validate(command::Validate) { return not_available("validate"); }
+// Whether a received document fails the run: not accepted, or with --strict accepted
+// but reporting anything at all, under the declared or the required profile.
+bool fails(const belvarn_formats::receive::Received& r, bool strict) {
+    if (r.recommendation != belvarn_formats::receive::Recommendation::accept) return true;
+    if (!strict) return false;
+    return belvarn_formats::report::most_severe(r.report) ||
+           (r.required && belvarn_formats::report::most_severe(*r.required));
+}
+
+Outcome run_validate(command::Validate c) {
+    belvarn_formats::receive::Policy policy;
+    if (c.require) {
+        auto profile = resolve(*c.require);
+        if (!profile) return std::unexpected(std::move(profile.error()));
+        policy.require = *profile;
+    }
+    for (const std::string& value : c.relevel) {
+        auto pair = relevelling(value);
+        if (!pair) return std::unexpected(std::move(pair.error()));
+        policy.relevel.push_back(std::move(*pair));
+    }
+    policy.without = std::move(c.without);
+    policy.limits = to_limits(c.limits);
+
+    std::vector<output::Received> documents;
+    bool failed = false;
+    for (std::filesystem::path& path : c.paths) {
+        // one unreadable path ends the run before anything is printed
+        auto received = [&]() -> std::expected<belvarn_formats::receive::Received, std::string> {
+            const auto content = input::bytes(path);
+            if (!content) return std::unexpected(content.error());
+            return belvarn_formats::receive::receive(*content, policy);
+        }();
+        if (!received) return std::unexpected(std::move(received.error()));
+        failed = fails(*received, c.strict) || failed;
+        documents.push_back({.path = std::move(path), .received = std::move(*received)});
+    }
+    if (!c.quiet) {
+        std::string out;
+        output::validation(out, documents, c.format);
+        if (auto error = write_out(std::nullopt, out)) return std::unexpected(std::move(*error));
+    }
+    if (failed) return 1;
+    return 0;
+}
 Outcome run_convert(command::Convert) { return not_available("convert"); }
 Outcome run_extract(command::Extract) { return not_available("extract"); }
 Outcome run_embed(command::Embed) { return not_available("embed"); }
@@ -40,6 +88,27 @@ struct Overloaded : F... {
 };
 
 }  // namespace
+
+std::expected<const belvarn::validation::profile::Profile*, std::string> resolve(std::string_view name) {
+    auto found = belvarn::validation::profile::Profile::from_str(name);
+    if (!found) return std::unexpected(belvarn::profiles::to_string(found.error()));
+    return *found;
+}
+
+std::expected<belvarn::validation::Relevel, std::string> relevelling(std::string_view value) {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string_view::npos) {
+        return std::unexpected("--relevel " + belvarn::text::quoted(value) +
+                               ": expected RULE=LEVEL, as BR-CL-23=warning");
+    }
+    const auto severity = belvarn::validation::parse_severity(value.substr(eq + 1));
+    if (!severity) {
+        return std::unexpected("--relevel " + belvarn::text::quoted(value) + ": " +
+                               belvarn::validation::to_string(severity.error()));
+    }
+    return belvarn::validation::Relevel{.rule = std::string(belvarn::text::trim(value.substr(0, eq))),
+                                        .severity = *severity};
+}
 
 Outcome run(Command command) {
     return std::visit(

@@ -51,7 +51,8 @@ TEST(Main, StatusesAndStreamsOfTheProgram) {
         {{"/usr/local/bin/belvarn-test", "--version"}, 0, "belvarn 0.10.1\n", ""},
         {{"belvarn"}, 2, "", "Validate, convert, compare and inspect European e-invoices (EN 16931)\n\nUsage"},
         {{"belvarn", "validate", "--format", "SVRL", "a.xml"}, 2, "", "belvarn: \"SVRL\" is not a valid value"},
-        {{"belvarn", "validate", "a.xml"}, 2, "", "belvarn: validate is not available yet in this build\n"},
+        {{"belvarn", "validate", "no/such/a.xml"}, 2, "", "belvarn: no/such/a.xml: No such file or directory\n"},
+        {{"belvarn", "inspect", "a.xml"}, 2, "", "belvarn: inspect is not available yet in this build\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argv.back());
@@ -76,7 +77,6 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
         std::string_view message;
     };
     const Case cases[] = {
-        {{"validate", "a.xml"}, "validate is not available yet in this build"},
         {{"convert", "--to", "cii", "a.xml"}, "convert is not available yet in this build"},
         {{"extract", "a.pdf"}, "extract is not available yet in this build"},
         {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
@@ -92,6 +92,65 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
         const Outcome got = run(parsed(c.args));
         ASSERT_FALSE(got.has_value());
         EXPECT_EQ(got.error(), c.message);
+    }
+}
+
+TEST(Run, ResolveFindsProfilesByAnyOfTheirNames) {
+    struct Case {
+        std::string_view name;
+        std::string_view key;  // empty: unknown
+    };
+    const Case cases[] = {
+        {"xrechnung", "xrechnung"},
+        {" XRechnung 3.0 ", "xrechnung"},
+        {"urn:cen.eu:en16931:2017", "en16931"},
+        {"PEPPOL", "peppol"},
+        {"nonsense", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = resolve(c.name);
+        ASSERT_EQ(got.has_value(), !c.key.empty());
+        if (got) {
+            EXPECT_EQ((*got)->key, c.key);
+        }
+    }
+    EXPECT_EQ(resolve(" nonsense ").error(),
+              "unknown profile \"nonsense\"; known: en16931, xrechnung, xrechnung-cvd, xrechnung-extension, "
+              "peppol, zugferd-minimum, zugferd-basic-wl, zugferd-basic, zugferd-extended (or a profile's "
+              "full name, an alias, or its BT-24 identifier)");
+}
+
+TEST(Run, RelevellingSplitsAtTheFirstEqualsSign) {
+    using belvarn::validation::Severity;
+    struct Case {
+        std::string_view value;
+        std::expected<std::pair<std::string_view, Severity>, std::string_view> want;
+    };
+    const Case cases[] = {
+        {"BR-CO-14=warning", std::pair{"BR-CO-14", Severity::warning}},
+        {" BR-CO-25 = Warning ", std::pair{"BR-CO-25", Severity::warning}},
+        {"=warning", std::pair{"", Severity::warning}},  // accepted, never checked
+        {"BR-01=error", std::pair{"BR-01", Severity::fatal}},
+        {"BR-01=INFO", std::pair{"BR-01", Severity::information}},
+        {"BR-01", std::unexpected(R"(--relevel "BR-01": expected RULE=LEVEL, as BR-CL-23=warning)")},
+        {"BR-01=warning=x",
+         std::unexpected(R"(--relevel "BR-01=warning=x": "warning=x" is not a severity; use fatal, warning or )"
+                         "information (error and info are accepted too)")},
+        {"BR-01=",
+         std::unexpected(R"(--relevel "BR-01=": "" is not a severity; use fatal, warning or information )"
+                         "(error and info are accepted too)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto got = relevelling(c.value);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (got) {
+            EXPECT_EQ(got->rule, c.want->first);
+            EXPECT_EQ(got->severity, c.want->second);
+        } else {
+            EXPECT_EQ(got.error(), c.want.error());
+        }
     }
 }
 

@@ -130,8 +130,7 @@ void escape(std::string_view text, std::string& out) {
     });
 }
 
-void line_comment(std::string_view text, std::string& out) {
-    out.append("  <!-- ");
+void comment_text(std::string_view text, std::string& out) {
     // judged on what was written, so that a dropped control between two hyphens
     // cannot bring them together
     bool after_hyphen = false;
@@ -140,6 +139,11 @@ void line_comment(std::string_view text, std::string& out) {
         after_hyphen = c == '-';
         text::append_utf8(out, c);
     });
+}
+
+void line_comment(std::string_view text, std::string& out) {
+    out.append("  <!-- ");
+    comment_text(text, out);
     out.append(" -->\n");
 }
 

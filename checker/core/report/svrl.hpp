@@ -19,8 +19,11 @@ std::string to_svrl(const report::Report& report);
 // return and drops every other character XML 1.0 forbids. Invalid UTF-8 becomes U+FFFD.
 void escape(std::string_view text, std::string& out);
 
-// Appends "  <!-- text -->" and a line feed; a hyphen after a hyphen is dropped so that
-// the comment stays well formed, and characters XML forbids are dropped as in escape.
+// Appends text fit to stand inside a comment: a hyphen after a hyphen is dropped so
+// that no "--" appears, and characters XML forbids are dropped as in escape.
+void comment_text(std::string_view text, std::string& out);
+
+// Appends "  <!-- text -->" and a line feed, the text as comment_text writes it.
 void line_comment(std::string_view text, std::string& out);
 
 }  // namespace belvarn::svrl

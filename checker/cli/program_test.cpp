@@ -1,0 +1,229 @@
+// The program as a child process: what it prints on which stream, and its status.
+#include "core/json/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::string_view data = "checker/cli/testdata/";
+
+struct Ran {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program with standard input from `input`; with `closed_reader` its standard
+// output is a pipe whose reader has already gone.
+Ran run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+        bool closed_reader = false) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string stem = "belvarn_program_test." + std::to_string(::getpid());
+    const auto out = dir / (stem + ".out");
+    const auto err = dir / (stem + ".err");
+    int pipe_fds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    if (closed_reader) {
+        if (::pipe(pipe_fds) != 0) return {};
+        ::close(pipe_fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // the program must ignore SIGPIPE itself, whatever it inherits
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv{const_cast<char*>(BELVARN_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Ran ran;
+    if (::posix_spawn(&pid, BELVARN_PROGRAM, &actions, &attributes, argv.data(), environ) == 0) {
+        if (closed_reader) ::close(pipe_fds[1]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (!closed_reader) ran.out = slurp(out);
+    ran.err = slurp(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return ran;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args) out += " " + a;
+    return out;
+}
+
+std::string fixture(std::string_view name) { return std::string(data) + std::string(name); }
+
+TEST(Program, ValidateStreamsAndStatuses) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out_starts_with;  // empty: nothing at all
+        std::string err;
+    };
+    const std::string missing = fixture("missing.xml");
+    const std::string missing_line = "belvarn: " + missing + ": No such file or directory\n";
+    const Case cases[] = {
+        {{"validate", "--format", "json", fixture("accepted.xml")}, "/dev/null", 0, "[\n  {\n    \"schema\"", ""},
+        {{"validate", "--format", "json", fixture("rejected.xml")}, "/dev/null", 1, "[\n  {\n    \"schema\"", ""},
+        {{"validate", "--format", "json", fixture("undefined.xml")}, "/dev/null", 1, "[\n  {\n    \"schema\"", ""},
+        // not an invoice: still a report, and a negative verdict
+        {{"validate", "--format", "json", fixture("not-an-invoice.xml")}, "/dev/null", 1, "[\n  {", ""},
+        {{"validate", fixture("accepted.xml")}, "/dev/null", 0, fixture("accepted.xml") + "\nrecommendation: accept\n", ""},
+        {{"validate", "--format", "svrl", fixture("accepted.xml")}, "/dev/null", 0, "<?xml version=\"1.0\"", ""},
+        {{"validate", "--quiet", fixture("rejected.xml")}, "/dev/null", 1, "", ""},
+        {{"validate", "-q", fixture("accepted.xml")}, "/dev/null", 0, "", ""},
+        // relevelled to a warning the document is accepted; --strict fails it for reporting anything
+        {{"validate", "--relevel", "BR-CO-15=warning", fixture("rejected.xml")}, "/dev/null", 0, fixture("rejected.xml"), ""},
+        {{"validate", "--strict", "--relevel", "BR-CO-15=warning", fixture("rejected.xml")}, "/dev/null", 1,
+         fixture("rejected.xml"), ""},
+        {{"validate", "--strict", fixture("accepted.xml")}, "/dev/null", 0, fixture("accepted.xml"), ""},
+        {{"validate", "--require", "xrechnung", "--format", "json", fixture("accepted.xml")}, "/dev/null", 1, "[\n", ""},
+        // standard input: empty from the null device, read once
+        {{"validate", "--format", "json", "-"}, "/dev/null", 1, "[\n  {", ""},
+        {{"validate", "-", "-"}, fixture("accepted.xml"), 1, "-\nrecommendation: accept\n", ""},
+        // an unreadable path: nothing on standard output, not even for the documents before it
+        {{"validate", missing}, "/dev/null", 2, "", missing_line},
+        {{"validate", fixture("accepted.xml"), missing, fixture("rejected.xml")}, "/dev/null", 2, "", missing_line},
+        {{"validate", "--format", "json", data.data()}, "/dev/null", 2, "",
+         "belvarn: " + std::string(data) + ": Is a directory\n"},
+        // option values are checked before any document is read
+        {{"validate", "--require", "nonsense", "--relevel", "BR-01", missing}, "/dev/null", 2, "",
+         "belvarn: unknown profile \"nonsense\"; known: en16931, xrechnung, xrechnung-cvd, xrechnung-extension, "
+         "peppol, zugferd-minimum, zugferd-basic-wl, zugferd-basic, zugferd-extended (or a profile's full name, "
+         "an alias, or its BT-24 identifier)\n"},
+        {{"validate", "--relevel", "BR-01", missing}, "/dev/null", 2, "",
+         "belvarn: --relevel \"BR-01\": expected RULE=LEVEL, as BR-CL-23=warning\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args) + " < " + c.input);
+        const Ran got = run(c.args, c.input);
+        EXPECT_EQ(got.status, c.status);
+        if (c.out_starts_with.empty()) {
+            EXPECT_EQ(got.out, "");
+        } else {
+            EXPECT_TRUE(got.out.starts_with(c.out_starts_with)) << got.out;
+        }
+        EXPECT_EQ(got.err, c.err);
+    }
+}
+
+TEST(Program, SeveralDocumentsEndWithTheirCounts) {
+    const Ran got = run({"validate", fixture("accepted.xml"), fixture("rejected.xml"), fixture("undefined.xml")});
+    EXPECT_EQ(got.status, 1);
+    EXPECT_TRUE(got.out.ends_with("\n\n3 document(s): 1 accepted, 1 rejected, 1 undefined\n")) << got.out;
+    EXPECT_EQ(got.err, "");
+}
+
+TEST(Program, VersionHelpAndUsageErrors) {
+    const Ran version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "belvarn 0.10.1\n");
+    EXPECT_EQ(version.err, "");
+    const Ran none = run({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_TRUE(none.err.starts_with("Validate, convert, compare")) << none.err;
+    const Ran refused = run({"validate", "--version"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(refused.err.starts_with("belvarn: unknown option \"--version\"\n")) << refused.err;
+}
+
+// Every public test document in one run: each gets its report, in order, and none
+// makes the program fail (hybrid PDFs included, whatever this build reads of them).
+TEST(Program, EveryCorpusDocumentGetsAReport) {
+    const std::filesystem::path corpora = "../shared/corpora";
+    if (!std::filesystem::is_directory(corpora)) GTEST_SKIP() << "no corpora at " << corpora;
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpora)) {
+        std::string extension = entry.path().extension().string();
+        std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (entry.is_regular_file() && (extension == ".xml" || extension == ".pdf")) paths.push_back(entry.path().string());
+    }
+    std::ranges::sort(paths);
+    ASSERT_FALSE(paths.empty());
+    std::vector<std::string> args{"validate", "--format", "json"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    const Ran got = run(args);
+    EXPECT_TRUE(got.status == 0 || got.status == 1) << got.status;
+    EXPECT_EQ(got.err, "");
+    const auto value = belvarn::json::parse(got.out, {});
+    ASSERT_TRUE(value);
+    const auto& reports = std::get<belvarn::json::Array>(value->data);
+    ASSERT_EQ(reports.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto& report = std::get<belvarn::json::Object>(reports[i].data);
+        const auto source = std::ranges::find(report, std::string("source"), &belvarn::json::Member::key);
+        ASSERT_NE(source, report.end());
+        EXPECT_EQ(std::get<std::string>(source->value.data), paths[i]);
+    }
+}
+
+// The reader of standard output went away before anything was written: the run ends
+// normally, silently, with its verdict's status.
+TEST(Program, ABrokenPipeEndsNormally) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"generate", "bash"}, 0},
+        {{"validate", fixture("accepted.xml"), fixture("accepted.xml"), fixture("accepted.xml")}, 0},
+        {{"validate", "--format", "json", fixture("rejected.xml"), fixture("accepted.xml")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Ran got = run(c.args, "/dev/null", true);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.err, "");
+    }
+}
+
+// The same through a shell, as people write it.
+TEST(Program, PipedIntoHead) {
+    const std::string command =
+        "bash -c '\"" + std::string(BELVARN_PROGRAM) + "\" generate bash | head -1 >/dev/null; exit ${PIPESTATUS[0]}'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
