@@ -60,16 +60,8 @@ void read_corpus_file(const std::string& path, std::size_t& read) {
     EXPECT_TRUE(invoice.seller.name);
 }
 
-// One pass over the corpora: a process per file would cost minutes of test time.
 TEST(UblCorpus, ReadsWithoutFault) {
-    const auto files = xml::corpus::files();
-    if (files.front().empty()) GTEST_SKIP() << xml::corpus::root << " is absent";
-    std::size_t read = 0;
-    for (const std::string& file : files) {
-        SCOPED_TRACE(file);
-        read_corpus_file(file, read);
-    }
-    EXPECT_GT(read, 0u);
+    if (!xml::corpus::read_each(read_corpus_file)) GTEST_SKIP() << xml::corpus::root << " is absent";
 }
 
 }  // namespace
