@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,15 @@ bool published_valid(const std::string& path) {
     return path.starts_with("en16931/ubl/examples/") || path.starts_with("xrechnung-testsuite/");
 }
 
-class UblCorpus : public ::testing::TestWithParam<std::string> {};
-
 // As the front door reads: further occurrences of once-only elements are cut first.
 // Every UBL document reads; the published valid ones without a fatal entry.
-TEST_P(UblCorpus, ReadsWithoutFault) {
-    if (GetParam().empty()) GTEST_SKIP() << xml::corpus::root << " is absent";
-    const std::string bytes = xml::corpus::bytes(GetParam());
+void read_corpus_file(const std::string& path, std::size_t& read) {
+    const std::string bytes = xml::corpus::bytes(path);
     const auto decoded = xml::decode(bytes);
-    if (!decoded) GTEST_SKIP() << to_string(decoded.error());
+    if (!decoded) return;
     auto doc = xml::parse(decoded->text);
-    if (!doc) GTEST_SKIP() << to_string(doc.error());
-    if (!is_ubl(xml::document_element(*doc))) GTEST_SKIP() << "not a UBL invoice or credit note";
+    if (!doc || !is_ubl(xml::document_element(*doc))) return;
+    ++read;
     const auto hits = xml::duplicates(*doc, once_table());
     const std::string cut = xml::without(decoded->text, hits);
     if (!hits.empty()) {
@@ -51,18 +49,20 @@ TEST_P(UblCorpus, ReadsWithoutFault) {
     for (const Entry& e : entries) {
         EXPECT_FALSE(e.path.empty());
         EXPECT_FALSE(e.message.empty());
-        if (published_valid(GetParam())) {
+        if (published_valid(path)) {
             EXPECT_NE(level(e), belvarn::validation::Severity::fatal) << to_string(e);
         }
     }
-    if (!published_valid(GetParam())) return;
+    if (!published_valid(path)) return;
     EXPECT_TRUE(invoice.number);
     EXPECT_TRUE(invoice.issue_date);
     EXPECT_TRUE(invoice.currency);
     EXPECT_TRUE(invoice.seller.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, UblCorpus, ::testing::ValuesIn(xml::corpus::files()), xml::corpus::test_name);
+TEST(UblCorpus, ReadsWithoutFault) {
+    if (!xml::corpus::read_each(read_corpus_file)) GTEST_SKIP() << xml::corpus::root << " is absent";
+}
 
 }  // namespace
 }  // namespace belvarn_formats::ubl::read

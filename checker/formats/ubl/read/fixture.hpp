@@ -65,9 +65,6 @@ inline Result read_with_totals(std::string_view body, std::string_view root = "I
     return read_ubl(whole, root);
 }
 
-inline constexpr std::string_view not_mapped =
-    "not mapped: outside the EN 16931 subset, or an extension the declared profile does not define";
-
 // The text forms show every field of an entry and print readably when they differ.
 inline std::vector<std::string> texts(const std::vector<Entry>& entries) {
     std::vector<std::string> out;

@@ -13,11 +13,11 @@ namespace {
 using belvarn::identifier::Identifier;
 using belvarn::invoice::Party;
 using belvarn::invoice::PostalAddress;
-using report::Kind;
 using fixture::texts;
+using report::Kind;
 
-using fixture::not_mapped;
 using fixture::read_with_totals;
+using report::not_mapped_message;
 
 // Reads the document element of a fragment as a party; the entries are those of finish.
 std::pair<Party, std::vector<Entry>> read_party(std::string_view children) {
@@ -59,12 +59,13 @@ TEST(UblParty, ReadsEveryPartOfAParty) {
     EXPECT_EQ(party.legal_registration, Identifier::schemed("5560000000", "0007"));
     EXPECT_EQ(party.additional_legal_information, "Share capital");
     EXPECT_EQ(party.contact, (belvarn::invoice::Contact{.name = "Anna", .email = "a@example.com"}));
-    EXPECT_EQ(texts(entries), texts({Entry::make(Kind::unmapped, "Party/WebsiteURI", not_mapped)}));
+    EXPECT_EQ(texts(entries), texts({Entry::make(Kind::unmapped, "Party/WebsiteURI", not_mapped_message)}));
 }
 
 TEST(UblParty, TheTaxSchemeDecidesBetweenVatIdentifierAndTaxRegistration) {
-    constexpr std::string_view no_scheme = "a party tax scheme without a scheme identifier is neither the VAT "
-                                           "identifier nor the tax registration identifier; not mapped";
+    constexpr std::string_view no_scheme =
+        "a party tax scheme without a scheme identifier is neither the VAT "
+        "identifier nor the tax registration identifier; not mapped";
     struct Case {
         std::string_view name;
         std::string children;
@@ -83,7 +84,9 @@ TEST(UblParty, TheTaxSchemeDecidesBetweenVatIdentifierAndTaxRegistration) {
         {"the second VAT wins", scheme("DE1", "VAT") + scheme("DE2", "VAT"), "DE2", std::nullopt, {}},
         {"VAT without CompanyID",
          "<cac:PartyTaxScheme><cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:PartyTaxScheme>",
-         std::nullopt, std::nullopt, {}},
+         std::nullopt,
+         std::nullopt,
+         {}},
         {"no scheme identifier",
          "<cac:PartyTaxScheme><cbc:CompanyID>DE1</cbc:CompanyID><cac:TaxScheme/></cac:PartyTaxScheme>",
          std::nullopt,
@@ -120,7 +123,7 @@ TEST(UblParty, ALegalEntityChangesOnlyWhatItHolds) {
     EXPECT_EQ(party.name, "First");
     EXPECT_EQ(party.additional_legal_information, "Form");
     EXPECT_EQ(party.legal_registration, Identifier{});  // present, if empty
-    EXPECT_FALSE(party.trading_name);  // cleared by the later element
+    EXPECT_FALSE(party.trading_name);                   // cleared by the later element
     EXPECT_TRUE(entries.empty());
 }
 
@@ -135,7 +138,7 @@ TEST(UblAddress, EachKnownChildSetsItsPart) {
         <cbc:CountrySubentity>Region</cbc:CountrySubentity>
         <cac:Country><cbc:IdentificationCode>DE</cbc:IdentificationCode></cac:Country>
         <cbc:BuildingNumber>5</cbc:BuildingNumber>)",
-                                                 "Address"));
+                                                   "Address"));
     Reader reader;
     const PostalAddress a = reader.address(parsed.root());
     EXPECT_EQ(a, (PostalAddress{.line1 = "Line 1",
@@ -179,7 +182,8 @@ TEST(UblRead, PayeeIsCutFromAParty) {
          "<cac:PartyIdentification><cbc:ID schemeID=\"SEPA\">DE98ZZZ09999999999</cbc:ID></cac:PartyIdentification>"
          "<cac:PartyIdentification><cbc:ID>second</cbc:ID></cac:PartyIdentification>",
          {.identifier = Identifier::schemed("DE98ZZZ09999999999", "SEPA")}},
-        {"inside a cac:Party", "<cac:Party><cac:PartyName><cbc:Name>Inner</cbc:Name></cac:PartyName></cac:Party>",
+        {"inside a cac:Party",
+         "<cac:Party><cac:PartyName><cbc:Name>Inner</cbc:Name></cac:PartyName></cac:Party>",
          {.name = "Inner"}},
     };
     for (const auto& c : cases) {
@@ -229,7 +233,7 @@ TEST(UblRead, Delivery) {
                                        .date = belvarn::date::Date::parse("2024-01-15").value(),
                                        .address = PostalAddress{.city = "Oslo"},
                                    }));
-    EXPECT_EQ(texts(r.entries), texts({Entry::make(Kind::unmapped, "PostalAddress/Floor", not_mapped)}));
+    EXPECT_EQ(texts(r.entries), texts({Entry::make(Kind::unmapped, "PostalAddress/Floor", not_mapped_message)}));
 }
 
 TEST(UblRead, ADeliveryReplacesTheEarlierOneEvenWhenNothingWasRead) {
@@ -237,14 +241,14 @@ TEST(UblRead, ADeliveryReplacesTheEarlierOneEvenWhenNothingWasRead) {
         </cac:Delivery><cac:Delivery><cac:DeliveryTerms/></cac:Delivery>)");
     ASSERT_TRUE(r.invoice.delivery);
     EXPECT_EQ(*r.invoice.delivery, belvarn::invoice::Delivery{});
-    EXPECT_EQ(texts(r.entries), texts({Entry::make(Kind::unmapped, "Delivery/DeliveryTerms", not_mapped)}));
+    EXPECT_EQ(texts(r.entries), texts({Entry::make(Kind::unmapped, "Delivery/DeliveryTerms", not_mapped_message)}));
 }
 
 TEST(UblPeriod, ReadsBothDatesAndSendsOtherChildrenToTheSet) {
-    const fixture::Parsed parsed(fixture::document(
-        "<cbc:StartDate>2024-01-01</cbc:StartDate><cbc:DescriptionCode>35</cbc:DescriptionCode>"
-        "<cbc:EndDate>2024-01-31Z</cbc:EndDate><cbc:StartTime>10:00:00</cbc:StartTime>",
-        "InvoicePeriod"));
+    const fixture::Parsed parsed(
+        fixture::document("<cbc:StartDate>2024-01-01</cbc:StartDate><cbc:DescriptionCode>35</cbc:DescriptionCode>"
+                          "<cbc:EndDate>2024-01-31Z</cbc:EndDate><cbc:StartTime>10:00:00</cbc:StartTime>",
+                          "InvoicePeriod"));
     Reader reader;
     const auto p = reader.period(parsed.root());
     EXPECT_EQ(p, (belvarn::invoice::Period{.start = belvarn::date::Date::parse("2024-01-01").value(),

@@ -17,7 +17,7 @@ using report::Kind;
 
 // Known at the root, but outside what the model holds, and not worth an entry.
 constexpr std::array<std::string_view, 8> passed_over{
-    "CopyIndicator", "InvoiceDocumentReference", "IssueTime", "LineCountNumeric",
+    "CopyIndicator", "InvoiceDocumentReference", "IssueTime",    "LineCountNumeric",
     "Signature",     "TaxExchangeRate",          "UBLVersionID", "UUID",
 };
 static_assert(std::ranges::is_sorted(passed_over));  // binary_search relies on it
@@ -38,7 +38,7 @@ Invoice Reader::read(Node root) {
 
     Invoice invoice;
     invoice.kind = xml::name(root) == "CreditNote" ? belvarn::invoice::DocumentKind::CreditNote
-                                                  : belvarn::invoice::DocumentKind::Invoice;
+                                                   : belvarn::invoice::DocumentKind::Invoice;
     for (const Node child : xml::kids(root)) root_child(invoice, root, child);
 
     move_creditor_identifier(invoice);
@@ -134,8 +134,8 @@ void Reader::note(Invoice& invoice, Node element) {
     std::string text = xml::text(element).value_or("");
     // "#AAI#text": a subject code of exactly three bytes between the first two hashes
     if (text.starts_with('#') && text.find('#', 1) == 4) {
-        invoice.notes.push_back(belvarn::invoice::InvoiceNote{.subject_code = text.substr(1, 3),
-                                                              .note = text.substr(5)});
+        invoice.notes.push_back(
+            belvarn::invoice::InvoiceNote{.subject_code = text.substr(1, 3), .note = text.substr(5)});
     } else {
         invoice.notes.push_back(belvarn::invoice::InvoiceNote::make(std::move(text)));
     }
@@ -187,7 +187,9 @@ void Reader::additional_document(Invoice& invoice, Node element) {
                               .with_value(*code));
     }
     auto id = xml::child_text(element, "ID");
-    if (!id) missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"}, "the supporting document reference");
+    if (!id) {
+        missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"}, "the supporting document reference");
+    }
 
     const Node attachment = xml::kid(element, "Attachment");
     std::optional<belvarn::attachment::Attachment> held;
@@ -254,16 +256,7 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
     }
 }
 
-std::vector<Entry> Reader::finish() && {
-    std::vector<Entry> out = std::move(entries);
-    out.reserve(out.size() + unmapped.size());
-    for (const std::string& key : unmapped) {
-        out.push_back(Entry::make(Kind::unmapped, key,
-                                  "not mapped: outside the EN 16931 subset, or an extension the declared profile "
-                                  "does not define"));
-    }
-    return out;
-}
+std::vector<Entry> Reader::finish() && { return report::with_unmapped(std::move(entries), unmapped); }
 
 void move_creditor_identifier(Invoice& invoice) {
     if (!invoice.payment || !invoice.payment->means) return;

@@ -13,12 +13,12 @@ namespace {
 
 using belvarn::invoice::DocumentKind;
 using belvarn::invoice::Invoice;
-using report::Kind;
 using fixture::read_ubl;
 using fixture::texts;
+using report::Kind;
 
-using fixture::not_mapped;
 using fixture::read_with_totals;
+using report::not_mapped_message;
 
 TEST(UblRead, TheRootNamesTheDocumentKind) {
     EXPECT_EQ(read_with_totals("").invoice.kind, DocumentKind::Invoice);
@@ -75,7 +75,7 @@ TEST(UblRead, HeaderTerms) {
     EXPECT_EQ(i.contract_reference, "CON-1");
     EXPECT_EQ(i.project_reference, "PRJ-1");
     EXPECT_EQ(i.payment_terms, "  30 days net ");  // untrimmed
-    EXPECT_EQ(texts(r.entries), texts({}));  // the passed-over elements leave no entry
+    EXPECT_EQ(texts(r.entries), texts({}));        // the passed-over elements leave no entry
 }
 
 TEST(UblRead, AnEmptyCodeIsPresentAndAMissingOneAbsent) {
@@ -129,8 +129,9 @@ TEST(UblRead, AnIssueDateThatIsNoXsDate) {
         std::vector<Entry> want;
         if (c.value) {
             // a fixed path for both roots
-            want.push_back(
-                Entry::make(Kind::malformed, "Invoice/IssueDate", "not an xs:date").with_term("BT-2").with_value(*c.value));
+            want.push_back(Entry::make(Kind::malformed, "Invoice/IssueDate", "not an xs:date")
+                               .with_term("BT-2")
+                               .with_value(*c.value));
         }
         EXPECT_EQ(texts(r.entries), texts(want));
     }
@@ -150,7 +151,7 @@ TEST(UblRead, NotesWithAndWithoutSubjectCode) {
         {"#ABCD#four letters", std::nullopt, "#ABCD#four letters"},
         {"AAI#no leading hash", std::nullopt, "AAI#no leading hash"},
         {"#Ä#", std::nullopt, "#Ä#"},  // two bytes between
-        {"#€#x", "€", "x"},           // three bytes between
+        {"#€#x", "€", "x"},            // three bytes between
         {"", std::nullopt, ""},
     };
     for (const auto& c : cases) {
@@ -202,8 +203,8 @@ TEST(UblRead, MissingItemsAreReportedOnlyWhenTheDeclaredProfileRequiresThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bt24);
-        const auto r = read_ubl(std::string(gaps) + "<cbc:CustomizationID>" + std::string(c.bt24) +
-                                "</cbc:CustomizationID>");
+        const auto r =
+            read_ubl(std::string(gaps) + "<cbc:CustomizationID>" + std::string(c.bt24) + "</cbc:CustomizationID>");
         std::vector<std::string_view> terms;
         for (const Entry& e : r.entries) {
             EXPECT_EQ(e.kind, Kind::missing);
@@ -215,8 +216,9 @@ TEST(UblRead, MissingItemsAreReportedOnlyWhenTheDeclaredProfileRequiresThem) {
 }
 
 TEST(UblRead, AdditionalDocumentReferences) {
-    constexpr std::string_view code_entry = "a document type code on a supporting document (BG-24), which has no term "
-                                            "for it; read as a supporting document, the code not mapped";
+    constexpr std::string_view code_entry =
+        "a document type code on a supporting document (BG-24), which has no term "
+        "for it; read as a supporting document, the code not mapped";
     const auto r = read_with_totals(R"(
         <cac:AdditionalDocumentReference><cbc:ID schemeID="AUN"> OBJ-1 </cbc:ID>
           <cbc:DocumentTypeCode>130</cbc:DocumentTypeCode><cbc:DocumentDescription>d</cbc:DocumentDescription>
@@ -303,9 +305,9 @@ TEST(UblRead, UnmappedChildrenComeLastOncePerKeyInByteOrder) {
                                     "CreditNote");
     const std::vector<Entry> want{
         Entry::make(Kind::malformed, "Invoice/IssueDate", "not an xs:date").with_term("BT-2").with_value("x"),
-        Entry::make(Kind::unmapped, "Delivery/DeliveryTerms", not_mapped),
-        Entry::make(Kind::unmapped, "Invoice/PaymentCurrencyCode", not_mapped),  // "Invoice" for both roots
-        Entry::make(Kind::unmapped, "Party/WebsiteURI", not_mapped),
+        Entry::make(Kind::unmapped, "Delivery/DeliveryTerms", not_mapped_message),
+        Entry::make(Kind::unmapped, "Invoice/PaymentCurrencyCode", not_mapped_message),  // "Invoice" for both roots
+        Entry::make(Kind::unmapped, "Party/WebsiteURI", not_mapped_message),
     };
     EXPECT_EQ(texts(r.entries), texts(want));
 }
@@ -349,20 +351,45 @@ TEST(UblRead, TaxTotalsFillBT110AndBT111) {
         {"without currency", "EUR", std::nullopt, {{100, std::nullopt}}, 100, std::nullopt, {}},
         {"one in each", "EUR", "SEK", {{100, "SEK"}, {200, "EUR"}}, 200, 100, {}},
         {"one for both", "EUR", "EUR", {{100, "EUR"}}, 100, 100, {}},
-        {"an unreadable first still takes BT-110", "EUR", std::nullopt, {{std::nullopt, "EUR"}, {200, "EUR"}},
-         std::nullopt, std::nullopt,
+        {"an unreadable first still takes BT-110",
+         "EUR",
+         std::nullopt,
+         {{std::nullopt, "EUR"}, {200, "EUR"}},
+         std::nullopt,
+         std::nullopt,
          {{Kind::unmapped, "a further tax total in EUR; BT-110 is read from the first; not read"}}},
-        {"a second in the invoice currency", std::nullopt, std::nullopt, {{100, std::nullopt}, {200, std::nullopt}},
-         100, std::nullopt,
+        {"a second in the invoice currency",
+         std::nullopt,
+         std::nullopt,
+         {{100, std::nullopt}, {200, std::nullopt}},
+         100,
+         std::nullopt,
          {{Kind::unmapped, "a further tax total in the invoice currency; BT-110 is read from the first; not read"}}},
-        {"a second in the accounting currency", "EUR", "SEK", {{100, "SEK"}, {200, "SEK"}}, std::nullopt, 100,
+        {"a second in the accounting currency",
+         "EUR",
+         "SEK",
+         {{100, "SEK"}, {200, "SEK"}},
+         std::nullopt,
+         100,
          {{Kind::unmapped, "a further tax total in SEK; BT-111 is read from the first; not read"}}},
-        {"a third currency without BT-6", "EUR", std::nullopt, {{100, "USD"}}, std::nullopt, std::nullopt,
-         {{Kind::malformed, "a tax total in USD, which is neither the invoice currency (BT-5 = EUR) nor the VAT "
-                            "accounting currency (BT-6); not read"}}},
-        {"a third currency without BT-5", std::nullopt, "SEK", {{100, "USD"}}, std::nullopt, std::nullopt,
-         {{Kind::malformed, "a tax total in USD, which is neither the invoice currency (BT-5) nor the VAT "
-                            "accounting currency (BT-6 = SEK); not read"}}},
+        {"a third currency without BT-6",
+         "EUR",
+         std::nullopt,
+         {{100, "USD"}},
+         std::nullopt,
+         std::nullopt,
+         {{Kind::malformed,
+           "a tax total in USD, which is neither the invoice currency (BT-5 = EUR) nor the VAT "
+           "accounting currency (BT-6); not read"}}},
+        {"a third currency without BT-5",
+         std::nullopt,
+         "SEK",
+         {{100, "USD"}},
+         std::nullopt,
+         std::nullopt,
+         {{Kind::malformed,
+           "a tax total in USD, which is neither the invoice currency (BT-5) nor the VAT "
+           "accounting currency (BT-6 = SEK); not read"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,8 +408,7 @@ TEST(UblRead, TaxTotalsFillBT110AndBT111) {
         }
         reader.evaluate_tax_totals(invoice);
         EXPECT_EQ(invoice.totals.vat_total, c.bt110 ? std::optional(InvoiceAmount{*c.bt110}) : std::nullopt);
-        EXPECT_EQ(invoice.totals.vat_total_accounting,
-                  c.bt111 ? std::optional(InvoiceAmount{*c.bt111}) : std::nullopt);
+        EXPECT_EQ(invoice.totals.vat_total_accounting, c.bt111 ? std::optional(InvoiceAmount{*c.bt111}) : std::nullopt);
         ASSERT_EQ(reader.entries.size(), c.entries.size());
         for (std::size_t i = 0; i < c.entries.size(); ++i) {
             const Entry& e = reader.entries[i];

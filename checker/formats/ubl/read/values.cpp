@@ -79,8 +79,8 @@ bool Reader::in_document_currency(Node amount_element, Term term) {
         return false;
     }
     if (!invoice_currency || code == *invoice_currency) return true;
-    std::string message = "an amount in " + std::string(code) + ", not in the invoice currency (BT-5 = " +
-                          *invoice_currency + "); not read";
+    std::string message = "an amount in " + std::string(code) +
+                          ", not in the invoice currency (BT-5 = " + *invoice_currency + "); not read";
     entries.push_back(
         Entry::make(Kind::malformed, path(), std::move(message)).with_term(xml::to_string(term)).with_value(code));
     return false;
@@ -139,7 +139,7 @@ void Reader::required_totals(Node root, Node monetary_total, belvarn::invoice::D
     struct Required {
         std::string_view name;
         std::string_view description;
-        InvoiceAmount belvarn::invoice::DocumentTotals::* field;
+        InvoiceAmount belvarn::invoice::DocumentTotals::*field;
     };
     static constexpr std::array<Required, 4> required{{
         {"LineExtensionAmount", "the sum of invoice line net amounts", &belvarn::invoice::DocumentTotals::line_total},

@@ -12,9 +12,9 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using report::Kind;
 using fixture::read_ubl;
 using fixture::texts;
+using report::Kind;
 
 constexpr std::string_view not_iso = "BR-CL-03: currencyID MUST be coded using ISO code list 4217 alpha-3";
 
@@ -24,23 +24,15 @@ TEST(UblXsDate, KeepsTheDateOfAZonedDate) {
         std::optional<std::string_view> want;
     };
     const Case cases[] = {
-        {"2024-02-29", "2024-02-29"},
-        {" 2024-02-29\n", "2024-02-29"},
-        {"2024-02-29Z", "2024-02-29"},
-        {"2024-02-29+14:00", "2024-02-29"},
-        {"2024-02-29-13:59", "2024-02-29"},
-        {"2024-02-29+00:00", "2024-02-29"},
+        {"2024-02-29", "2024-02-29"},       {" 2024-02-29\n", "2024-02-29"},
+        {"2024-02-29Z", "2024-02-29"},      {"2024-02-29+14:00", "2024-02-29"},
+        {"2024-02-29-13:59", "2024-02-29"}, {"2024-02-29+00:00", "2024-02-29"},
         {"2024-02-29+14:01", std::nullopt},  // beyond the last zone
-        {"2024-02-29+15:00", std::nullopt},
-        {"2024-02-29+14:30", std::nullopt},
-        {"2024-02-29+13:60", std::nullopt},
-        {"2024-02-29+1a:00", std::nullopt},
-        {"2024-02-29z", std::nullopt},
-        {"2024-02-29T10:00", std::nullopt},
-        {"2024-02-30", std::nullopt},
-        {"2023-02-29Z", std::nullopt},
-        {"20240229", std::nullopt},
-        {"", std::nullopt},
+        {"2024-02-29+15:00", std::nullopt}, {"2024-02-29+14:30", std::nullopt},
+        {"2024-02-29+13:60", std::nullopt}, {"2024-02-29+1a:00", std::nullopt},
+        {"2024-02-29z", std::nullopt},      {"2024-02-29T10:00", std::nullopt},
+        {"2024-02-30", std::nullopt},       {"2023-02-29Z", std::nullopt},
+        {"20240229", std::nullopt},         {"", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -96,7 +88,10 @@ TEST(UblAmount, IsReadOnlyInTheInvoiceCurrency) {
          R"(<Amount currencyID="EUR"> 1.000 </Amount>)",
          std::nullopt,
          {malformed("amount \"1.000\" has more than 2 decimals (EN 16931-1 §6.5.2)", "1.000")}},
-        {"not a number", "EUR", "<Amount>1,5</Amount>", std::nullopt,
+        {"not a number",
+         "EUR",
+         "<Amount>1,5</Amount>",
+         std::nullopt,
          {malformed("amount \"1,5\" is not a plain decimal number", "1,5")}},
         {"empty", "EUR", "<Amount> </Amount>", std::nullopt, {}},
         {"absent", "EUR", "<BaseAmount>1</BaseAmount>", std::nullopt, {}},
@@ -164,10 +159,14 @@ TEST(UblOptAmt, NamesItsTotalAndRefusesMoreThanTwoDecimals) {
 
 TEST(UblTotalTerm, MapsEachTotalAndDefaultsToTheAmountDue) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"LineExtensionAmount", "BG-22/BT-106"}, {"AllowanceTotalAmount", "BG-22/BT-107"},
-        {"ChargeTotalAmount", "BG-22/BT-108"},   {"TaxExclusiveAmount", "BG-22/BT-109"},
-        {"TaxInclusiveAmount", "BG-22/BT-112"},  {"PrepaidAmount", "BG-22/BT-113"},
-        {"PayableRoundingAmount", "BG-22/BT-114"}, {"PayableAmount", "BG-22/BT-115"},
+        {"LineExtensionAmount", "BG-22/BT-106"},
+        {"AllowanceTotalAmount", "BG-22/BT-107"},
+        {"ChargeTotalAmount", "BG-22/BT-108"},
+        {"TaxExclusiveAmount", "BG-22/BT-109"},
+        {"TaxInclusiveAmount", "BG-22/BT-112"},
+        {"PrepaidAmount", "BG-22/BT-113"},
+        {"PayableRoundingAmount", "BG-22/BT-114"},
+        {"PayableAmount", "BG-22/BT-115"},
         {"Anything", "BG-22/BT-115"},
     };
     for (const auto& [name, want] : cases) {
@@ -199,8 +198,8 @@ TEST(UblRequiredAmount, IsZeroAndMissingWhenAbsentOrEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
-        const fixture::Parsed doc(
-            "<Invoice><AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge></Invoice>");
+        const fixture::Parsed doc("<Invoice><AllowanceCharge>" + std::string(c.element) +
+                                  "</AllowanceCharge></Invoice>");
         Reader reader;
         const auto got = reader.required_amount(xml::kid(doc.root(), "AllowanceCharge"), "Amount",
                                                 Term{.group = "BG-21[0]", .id = "BT-99"}, "the charge amount");
@@ -279,10 +278,9 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const fixture::Parsed doc("<ClassifiedTaxCategory><Percent>" + std::string(c.text) +
-                                         "</Percent></ClassifiedTaxCategory>");
+                                  "</Percent></ClassifiedTaxCategory>");
         Reader reader;
-        const auto got =
-            reader.decimal(doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
+        const auto got = reader.decimal(doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(to_string(*got), *c.want);
@@ -298,8 +296,9 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
 }
 
 TEST(UblDate, ReadsAnXsDateOrRecordsItWithoutTerm) {
-    const fixture::Parsed doc("<InvoicePeriod><StartDate>2024-01-01+01:00</StartDate>"
-                                     "<EndDate>2024-02-30</EndDate><Other/></InvoicePeriod>");
+    const fixture::Parsed doc(
+        "<InvoicePeriod><StartDate>2024-01-01+01:00</StartDate>"
+        "<EndDate>2024-02-30</EndDate><Other/></InvoicePeriod>");
     const xml::Node period = doc.root();
     Reader reader;
     const auto start = reader.date(period, "StartDate");
