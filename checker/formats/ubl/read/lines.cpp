@@ -190,11 +190,8 @@ void Reader::item(InvoiceLine& out, Node element, std::string_view group) {
             if (const auto list = xml::attribute(code, "listID")) id.scheme = std::string(*list);
             read.classification_identifiers.push_back(std::move(id));
         } else if (n == "ClassifiedTaxCategory") {
-            TaxCategoryRead category =
-                tax_category(child, Term{.group = group, .id = "BT-151"}, Term{.group = group, .id = "BT-152"});
-            out.vat.category = std::move(category.code);
-            out.vat.rate.reset();
-            if (category.rate) out.vat.rate = belvarn::numeric::Percentage{*category.rate};
+            const Term code_term{.group = group, .id = "BT-151"};
+            out.vat = tax_category(child, code_term, Term{.group = group, .id = "BT-152"}).vat();
         } else if (n == "AdditionalItemProperty") {
             read.attributes.push_back(belvarn::invoice::ItemAttribute{
                 .name = xml::child_text(child, "Name"),

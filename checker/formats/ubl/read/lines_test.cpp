@@ -92,8 +92,8 @@ TEST(UblLines, AFullLine) {
               std::vector{belvarn::identifier::Identifier::schemed("9873", "STI")});
     EXPECT_EQ(l.item.attributes, (std::vector<belvarn::invoice::ItemAttribute>{{"Colour", "Red"}, {"Empty", {}}}));
     const std::vector<std::string> expected{
-        to_string(Entry::make(Kind::unmapped, "InvoiceLine/Delivery", fixture::not_mapped)),
-        to_string(Entry::make(Kind::unmapped, "Item/Keyword", fixture::not_mapped)),
+        to_string(Entry::make(Kind::unmapped, "InvoiceLine/Delivery", report::not_mapped_message)),
+        to_string(Entry::make(Kind::unmapped, "Item/Keyword", report::not_mapped_message)),
     };
     EXPECT_EQ(texts(r.entries), expected);
 }

@@ -107,10 +107,7 @@ belvarn::invoice::DocumentAllowanceCharge Reader::allowance(Node element, bool c
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
         if (n == "TaxCategory") {
-            TaxCategoryRead category = tax_category(child, code_term, rate_term);
-            out.vat.category = std::move(category.code);
-            out.vat.rate.reset();
-            if (category.rate) out.vat.rate = belvarn::numeric::Percentage{*category.rate};
+            out.vat = tax_category(child, code_term, rate_term).vat();
         } else if (n != "Amount" && n != "BaseAmount" && n != "MultiplierFactorNumeric" &&
                    n != "AllowanceChargeReason" && n != "AllowanceChargeReasonCode" && n != "ChargeIndicator" &&
                    n != "TaxScheme") {

@@ -141,7 +141,7 @@ TEST(UblPayment, DocumentAllowancesAndCharges) {
         to_string(Entry::make(Kind::missing, "Invoice/AllowanceCharge",
                               "the VAT category code is absent; BR-32 requires it, and the model holds a placeholder")
                       .with_term("BG-20[0]/BT-95")),
-        to_string(Entry::make(Kind::unmapped, "AllowanceCharge/PrepaidIndicator", fixture::not_mapped)),
+        to_string(Entry::make(Kind::unmapped, "AllowanceCharge/PrepaidIndicator", report::not_mapped_message)),
     };
     EXPECT_EQ(texts(r.entries), expected);
 }

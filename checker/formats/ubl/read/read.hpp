@@ -42,6 +42,9 @@ struct TaxCategoryRead {
     std::optional<Decimal> rate{};
     std::optional<std::string> exemption_reason{};
     std::optional<std::string> exemption_reason_code{};
+
+    // The code and rate, for an allowance or charge and for a line.
+    belvarn::invoice::LineVat vat() const;
 };
 
 // Made empty for one document, used by one read, consumed by finish.

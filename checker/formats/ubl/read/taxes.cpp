@@ -11,6 +11,12 @@ namespace belvarn_formats::ubl::read {
 using belvarn::invoice::Invoice;
 using report::Kind;
 
+belvarn::invoice::LineVat TaxCategoryRead::vat() const {
+    belvarn::invoice::LineVat out{.category = code, .rate = std::nullopt};
+    if (rate) out.rate = belvarn::numeric::Percentage{*rate};
+    return out;
+}
+
 TaxCategoryRead Reader::tax_category(Node category, Term code_term, Term rate_term) {
     TaxCategoryRead out;
     for (const Node child : xml::kids(category)) {

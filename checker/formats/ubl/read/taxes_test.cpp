@@ -58,8 +58,8 @@ TEST(UblTaxes, SubtotalsAndTheirCategories) {
                               "the VAT category code is absent; BR-47 requires it, and the model holds a "
                               "placeholder")
                       .with_term("BG-23[1]/BT-118")),
-        to_string(Entry::make(Kind::unmapped, "TaxCategory/Name", fixture::not_mapped)),
-        to_string(Entry::make(Kind::unmapped, "TaxSubtotal/Percent", fixture::not_mapped)),
+        to_string(Entry::make(Kind::unmapped, "TaxCategory/Name", report::not_mapped_message)),
+        to_string(Entry::make(Kind::unmapped, "TaxSubtotal/Percent", report::not_mapped_message)),
     };
     EXPECT_EQ(texts(r.entries), expected);
 }
