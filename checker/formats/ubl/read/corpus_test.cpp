@@ -51,6 +51,8 @@ void read_corpus_file(const std::string& path, std::size_t& read) {
         EXPECT_FALSE(e.message.empty());
         if (published_valid(path)) {
             EXPECT_NE(level(e), belvarn::validation::Severity::fatal) << to_string(e);
+            EXPECT_NE(e.kind, report::Kind::malformed) << path << ": " << to_string(e);
+            EXPECT_NE(e.kind, report::Kind::missing) << path << ": " << to_string(e);
         }
     }
     if (!published_valid(path)) return;

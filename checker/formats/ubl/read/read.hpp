@@ -36,6 +36,17 @@ struct TaxAmountSeen {
     friend bool operator==(const TaxAmountSeen&, const TaxAmountSeen&) = default;
 };
 
+// A cac:TaxCategory or cac:ClassifiedTaxCategory as read.
+struct TaxCategoryRead {
+    std::string code{};  // empty when the category has no cbc:ID
+    std::optional<Decimal> rate{};
+    std::optional<std::string> exemption_reason{};
+    std::optional<std::string> exemption_reason_code{};
+
+    // The code and rate, for an allowance or charge and for a line.
+    belvarn::invoice::LineVat vat() const;
+};
+
 // Made empty for one document, used by one read, consumed by finish.
 struct Reader {
     std::set<std::string> unmapped{};  // "Parent/Child", each once, byte order
@@ -87,6 +98,17 @@ struct Reader {
     void prepaid_payment(belvarn::invoice::Invoice& invoice, Node element);
     void invoice_line(belvarn::invoice::Invoice& invoice, Node element);
 
+    // ---- shared by the document and the line readers
+    TaxCategoryRead tax_category(Node category, Term code_term, Term rate_term);
+    belvarn::invoice::DocumentAllowanceCharge allowance(Node element, bool charge, std::size_t index);
+    // One cac:InvoiceLine, cac:CreditNoteLine or cac:SubInvoiceLine; `group` names
+    // every term of the line ("BG-25[0]", "BG-25[0]/BG-DEX-01[1]").
+    belvarn::invoice::InvoiceLine line(Node element, std::string_view group);
+    // The cac:SubInvoiceLine children of a line or sub line, nested below them.
+    std::vector<belvarn::extensions::SubInvoiceLine> sub_lines(Node parent, std::string_view group);
+    // Content a sub line must have in a stricter form than a line.
+    void refused_on_sub_line(Node element, std::string_view child_name, Term term, std::string_view message);
+
     // After the walk: BT-110 and BT-111 from the tax totals seen, once BT-5 and BT-6
     // are known wherever they stood.
     void evaluate_tax_totals(belvarn::invoice::Invoice& invoice);
@@ -100,6 +122,8 @@ private:
     void payee(belvarn::invoice::Invoice& invoice, Node element);
     void tax_representative(belvarn::invoice::Invoice& invoice, Node element);
     void delivery(belvarn::invoice::Invoice& invoice, Node element);
+    void price(belvarn::invoice::InvoiceLine& line, Node element, std::string_view group, bool sub);
+    void item(belvarn::invoice::InvoiceLine& line, Node element, std::string_view group);
 };
 
 // An xs:date with an optional time zone; the date alone is kept.

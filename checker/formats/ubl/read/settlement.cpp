@@ -6,13 +6,6 @@ namespace belvarn_formats::ubl::read {
 
 using belvarn::invoice::Invoice;
 
-// Not read yet: passed over without an entry until their readers land.
-void Reader::payment_means(Invoice&, Node) {}
-void Reader::document_allowance_charge(Invoice&, Node) {}
-void Reader::tax_total(Invoice&, Node) {}
-void Reader::prepaid_payment(Invoice&, Node) {}
-void Reader::invoice_line(Invoice&, Node) {}
-
 void Reader::monetary_total(Invoice& invoice, Node element) {
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
