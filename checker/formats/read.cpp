@@ -4,6 +4,7 @@
 #include "formats/cii/once.hpp"
 #include "formats/cii/read/read.hpp"
 #include "formats/ubl/once.hpp"
+#include "formats/ubl/read/read.hpp"
 #include "formats/xml/once.hpp"
 
 #include <array>
@@ -73,11 +74,6 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
     const xml::Node root = xml::document_element(*doc);
     const auto syntax = syntax_of(root);
     if (!syntax) return std::unexpected(syntax.error());
-    if (*syntax == Syntax::ubl) {
-        // The UBL reader is not wired in yet: until it is, a UBL document is refused.
-        return std::unexpected(Error{Error::NotAnInvoice{std::string(xml::name(root))}});
-    }
-
     const bool is_cii = *syntax == Syntax::cii;
     const xml::Once& once = is_cii ? cii::once_table() : ubl::once_table();
     const std::vector<xml::Duplicate> hits = xml::duplicates(*doc, once);
@@ -96,9 +92,16 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
         if (!doc) return std::unexpected(std::move(doc.error()));
     }
 
-    cii::read::Reader reader;
-    out.invoice = reader.read(xml::document_element(*doc));
-    std::vector<report::Entry> read_entries = std::move(reader).finish();
+    std::vector<report::Entry> read_entries;
+    if (is_cii) {
+        cii::read::Reader reader;
+        out.invoice = reader.read(xml::document_element(*doc));
+        read_entries = std::move(reader).finish();
+    } else {
+        ubl::read::Reader reader;
+        out.invoice = reader.read(xml::document_element(*doc));
+        read_entries = std::move(reader).finish();
+    }
     out.entries.insert(out.entries.end(), std::make_move_iterator(read_entries.begin()),
                        std::make_move_iterator(read_entries.end()));
     return out;

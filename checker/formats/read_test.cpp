@@ -127,6 +127,22 @@ TEST(Read, FurtherOccurrencesAreReportedFirstAndNeverRead) {
     EXPECT_FALSE(got->extracted.has_value());
 }
 
+TEST(Read, UblGoesThroughTheUblReaderAfterTheOnceCheck) {
+    for (const std::string_view root : {"Invoice", "CreditNote"}) {
+        SCOPED_TRACE(root);
+        const std::string doc = "<" + std::string(root) + " xmlns='urn:oasis:names:specification:ubl:schema:xsd:" +
+                                std::string(root) +
+                                "-2' xmlns:cbc='urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2'>"
+                                "<cbc:ID>FIRST</cbc:ID><cbc:ID>SECOND</cbc:ID></" + std::string(root) + ">";
+        const auto got = read(doc);
+        ASSERT_TRUE(got.has_value()) << to_string(got.error());
+        EXPECT_EQ(got->syntax, Syntax::ubl);
+        EXPECT_EQ(got->invoice.number, "FIRST");
+        ASSERT_FALSE(got->entries.empty());
+        EXPECT_EQ(got->entries.front().value, "SECOND");
+    }
+}
+
 TEST(Read, SyntaxNames) {
     EXPECT_EQ(to_string(Syntax::ubl), "UBL 2.1");
     EXPECT_EQ(to_string(Syntax::cii), "UN/CEFACT CII D16B");
