@@ -43,8 +43,9 @@ struct Common {
     report::Identity identity;
 };
 
-Common common_of(const Read& read) {
-    Split split = document_entries(read.entries);
+// Takes the read's entries: the reports keep their own copies.
+Common common_of(Read& read) {
+    Split split = document_entries(std::move(read.entries));
     return {
         .container = Layer::of(read.extracted ? container_entries(read.extracted->divergences) : std::vector<Entry>{}),
         .syntax = Layer::of(std::move(split.syntax)),

@@ -121,7 +121,7 @@ TEST(Receive, RequiredProfileDeclaredMakesNoSecondReport) {
 }
 
 Entry repeated_452() {
-    return Entry::make(Kind::repeated, "CrossIndustryInvoice/ExchangedDocument/IncludedNote",
+    return Entry::make(Kind::repeated, "CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeSettlement/SpecifiedTradePaymentTerms",
                        "a further occurrence of an element CEN's syntax rule (a warning) allows once; the first is "
                        "read, this one is not")
         .with_rule("CII-SR-452");
@@ -166,13 +166,15 @@ TEST(Receive, KositConfigurationMakesCenWarningsErrors) {
               "a further occurrence of an element CEN's syntax rule allows once, which KoSIT's configuration reports "
               "as an error under XRechnung 3.0; the first is read, this one is not");
     EXPECT_EQ(xr.reasons, std::vector<std::string>{
-                              "the schema layer is invalid: duplicate CrossIndustryInvoice/ExchangedDocument/IncludedNote"});
+                              "the schema layer is invalid: duplicate "
+                              "CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeSettlement/"
+                              "SpecifiedTradePaymentTerms"});
 
     // and required: the declared schema layer stays valid, the required one is not
     const Received req = assess(read_of(sample(), {repeated_452()}), {.require = &profiles::XRECHNUNG});
     EXPECT_EQ(req.reasons,
               std::vector<std::string>{"the schema layer is invalid under the required XRechnung 3.0: duplicate "
-                                       "CrossIndustryInvoice/ExchangedDocument/IncludedNote"});
+                                       "CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeSettlement/SpecifiedTradePaymentTerms"});
 
     // other rules and other entries are left alone
     Entry other = repeated_452();

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,11 +20,19 @@
 namespace belvarn_formats::xml {
 namespace {
 
+namespace fs = std::filesystem;
+
 class Corpus : public testing::TestWithParam<std::string> {};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_P(Corpus, DecodesAndParses) {
     if (GetParam().empty()) GTEST_SKIP() << corpus::root << " is absent";
-    const std::string bytes = corpus::bytes(GetParam());
+    const std::string bytes = read_file(corpus::root / GetParam());
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded) << to_string(decoded.error());
     const auto doc = parse(decoded->text);
@@ -43,7 +54,7 @@ const Once* once_of(Node element) {
 // The CII-SR and UBL-SR rules CEN's artefacts reported per file of the XRechnung suite.
 std::map<std::string, std::set<std::string>> observed_syntax_rules() {
     std::map<std::string, std::set<std::string>> out;
-    std::istringstream manifest(corpus::bytes("xrechnung-testsuite/manifest.tsv"));
+    std::istringstream manifest(read_file(corpus::root / "xrechnung-testsuite/manifest.tsv"));
     for (std::string line; std::getline(manifest, line);) {
         std::vector<std::string> columns;
         std::istringstream fields(line);
@@ -88,7 +99,7 @@ std::size_t check_test_set(Node top) {
 // Every invoice goes through the check, is cut and parses again without repeats; what
 // the invoices of the XRechnung suite give, CEN's artefacts gave too.
 void check_once(const std::string& file, std::size_t& unit_tests) {
-    const std::string bytes = corpus::bytes(file);
+    const std::string bytes = read_file(corpus::root / file);
     const auto decoded = decode(bytes);
     ASSERT_TRUE(decoded);
     const auto doc = parse(decoded->text);
