@@ -1,5 +1,7 @@
 // Our tree is built on expat: parsing a document should cost about what expat
 // alone costs on it, plus the node arena.
+#include "formats/cii/once.hpp"
+#include "formats/xml/once.hpp"
 #include "formats/xml/xml.hpp"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +60,24 @@ void BM_parse_tree(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 
+// A hostile document repeating one once-only element: the check must stay linear.
+void BM_once_repeats(benchmark::State& state) {
+    std::string doc = invoice_like(1);
+    const std::string id = "<ram:ID>urn:x</ram:ID>";
+    const std::size_t at = doc.find("<rsm:SupplyChainTradeTransaction>");
+    std::string repeats = "<rsm:ExchangedDocumentContext><ram:BusinessProcessSpecifiedDocumentContextParameter>";
+    for (int64_t i = 0; i < state.range(0); ++i) repeats += id;
+    repeats += "</ram:BusinessProcessSpecifiedDocumentContextParameter></rsm:ExchangedDocumentContext>";
+    doc.insert(at, repeats);
+    const auto parsed = belvarn_formats::xml::parse(doc);
+    for (auto _ : state) {
+        auto hits = belvarn_formats::xml::duplicates(*parsed, belvarn_formats::cii::once_table());
+        benchmark::DoNotOptimize(hits);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_expat_alone)->Arg(10)->Arg(1000)->Arg(20000);
-BENCHMARK(BM_parse_tree)->Arg(10)->Arg(1000)->Arg(20000);
+BENCHMARK(BM_parse_tree)->Arg(10)->Arg(1000)->Arg(5000)->Arg(20000);
+BENCHMARK(BM_once_repeats)->RangeMultiplier(4)->Range(1000, 64000);

@@ -80,6 +80,12 @@ std::string to_string(const Entry& e, const fmt::Spec& spec) {
     return fmt::padded(spec, out);
 }
 
+std::vector<Entry> with_unmapped(std::vector<Entry> entries, const std::set<std::string>& keys) {
+    entries.reserve(entries.size() + keys.size());
+    for (const std::string& key : keys) entries.push_back(Entry::make(Kind::unmapped, key, not_mapped_message));
+    return entries;
+}
+
 std::string to_string(const Validity& v, const fmt::Spec& spec) {
     switch (v.state) {
     case Validity::State::valid: return fmt::padded(spec, "valid");

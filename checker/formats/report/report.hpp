@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,6 +94,12 @@ belvarn::report::DocumentEntry to_interchange(const Entry& e);
 // "{kind:<12} {path}", then " ({term})", " = {quoted value}", " — {message}",
 // " [{rule}]", " [hint: {hint}]"
 std::string to_string(const Entry& e, const belvarn::fmt::Spec& spec = {});
+
+// What a syntax reader met and does not map ("Parent/Child"): after the reader's
+// other entries, one unmapped entry per key in the set's order, each with this message.
+inline constexpr std::string_view not_mapped_message =
+    "not mapped: outside the EN 16931 subset, or an extension the declared profile does not define";
+std::vector<Entry> with_unmapped(std::vector<Entry> entries, const std::set<std::string>& keys);
 
 // ---- layers
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,22 @@ inline std::vector<std::string> files() {
 inline std::string bytes(const std::string& relative) {
     std::ifstream in(root / relative, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file through `read_file` (its path, and a count to raise for each file it
+// reads), in one test with the file named in failures: a process per file would cost
+// minutes of test time. False when the corpora are absent.
+template <class ReadFile>
+bool read_each(ReadFile read_file) {
+    const auto all = files();
+    if (all.front().empty()) return false;
+    std::size_t read = 0;
+    for (const std::string& file : all) {
+        SCOPED_TRACE(file);
+        read_file(file, read);
+    }
+    EXPECT_GT(read, 0u);
+    return true;
 }
 
 // The index and the path with every other character as "_": file names hold spaces,

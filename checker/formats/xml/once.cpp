@@ -218,16 +218,21 @@ std::vector<Duplicate> duplicates(const Document& doc, const Once& once) {
     // A hit inside a kept one is cut with it. An error hit inside warning hits only is
     // still reported: cutting the warning's element must not hide that the schema or
     // CEN rejects the document.
+    // Hits come in document order and elements nest, so the kept hits around the current
+    // one are a chain: a stack of them keeps this linear in the number of hits.
     std::vector<Duplicate> kept;
+    std::vector<Duplicate> around;
+    std::size_t errors_around = 0;
     for (const Duplicate& hit : hits) {
-        bool covered = false;
-        for (const Duplicate& outer : kept) {
-            if (inside(hit.element, outer.element) && (hit.warning || !outer.warning)) {
-                covered = true;
-                break;
-            }
+        while (!around.empty() && !inside(hit.element, around.back().element)) {
+            if (!around.back().warning) --errors_around;
+            around.pop_back();
         }
-        if (!covered) kept.push_back(hit);
+        const bool covered = hit.warning ? !around.empty() : errors_around > 0;
+        if (covered) continue;
+        kept.push_back(hit);
+        around.push_back(hit);
+        if (!hit.warning) ++errors_around;
     }
     return kept;
 }

@@ -357,8 +357,6 @@ bool published_valid(const std::string& path) {
     return path.starts_with("en16931/cii/examples/") || path.starts_with("xrechnung-testsuite/");
 }
 
-class CiiCorpus : public ::testing::TestWithParam<std::string> {};
-
 // Some published examples still give the gross price a base quantity of its own, a
 // line document another type than 130, or a header document no type code at all; the
 // reader reports these by design. Every other value reads.
@@ -370,14 +368,13 @@ bool reported_by_design(const Entry& e) {
 
 // As the front door reads: further occurrences of once-only elements are cut first.
 // Every CII invoice reads; the published valid ones without a fatal entry.
-TEST_P(CiiCorpus, ReadsWithoutFatalEntries) {
-    if (GetParam().empty()) GTEST_SKIP() << xml::corpus::root << " is absent";
-    const std::string bytes = xml::corpus::bytes(GetParam());
+void read_corpus_file(const std::string& path, std::size_t& read) {
+    const std::string bytes = xml::corpus::bytes(path);
     const auto decoded = xml::decode(bytes);
-    if (!decoded) GTEST_SKIP() << to_string(decoded.error());
+    if (!decoded) return;
     auto doc = xml::parse(decoded->text);
-    if (!doc) GTEST_SKIP() << to_string(doc.error());
-    if (xml::name(xml::document_element(*doc)) != "CrossIndustryInvoice") GTEST_SKIP() << "not CII";
+    if (!doc || xml::name(xml::document_element(*doc)) != "CrossIndustryInvoice") return;
+    ++read;
     const auto hits = xml::duplicates(*doc, once_table());
     std::vector<Entry> entries;
     for (const auto& hit : hits) entries.push_back(xml::duplicate_entry(hit, "the D16B schema"));
@@ -387,7 +384,7 @@ TEST_P(CiiCorpus, ReadsWithoutFatalEntries) {
         ASSERT_TRUE(doc) << to_string(doc.error());
     }
     const auto got = read_document(*doc);
-    if (!published_valid(GetParam())) return;
+    if (!published_valid(path)) return;
     entries.insert(entries.end(), got.entries.begin(), got.entries.end());
     for (const auto& e : entries) {
         EXPECT_TRUE(level(e) != belvarn::validation::Severity::fatal || reported_by_design(e)) << to_string(e);
@@ -398,7 +395,9 @@ TEST_P(CiiCorpus, ReadsWithoutFatalEntries) {
     EXPECT_TRUE(got.invoice.currency);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, CiiCorpus, ::testing::ValuesIn(xml::corpus::files()), xml::corpus::test_name);
+TEST(CiiCorpus, ReadsWithoutFatalEntries) {
+    if (!xml::corpus::read_each(read_corpus_file)) GTEST_SKIP() << xml::corpus::root << " is absent";
+}
 
 }  // namespace
 }  // namespace belvarn_formats::cii::read

@@ -29,12 +29,7 @@ constexpr std::string_view boolean_hint = "the value must be `true` or `false`";
 
 }  // namespace
 
-std::vector<Entry> Reader::finish() && {
-    std::vector<Entry> all = std::move(entries);
-    all.reserve(all.size() + unmapped.size());
-    for (const std::string& path : unmapped) all.push_back(Entry::make(Kind::unmapped, path, not_mapped_message));
-    return all;
-}
+std::vector<Entry> Reader::finish() && { return report::with_unmapped(std::move(entries), unmapped); }
 
 void Reader::malformed(std::string path, std::string message, std::string_view value) {
     entries.push_back(Entry::make(Kind::malformed, std::move(path), std::move(message)).with_value(value));

@@ -29,8 +29,7 @@ using report::Entry;
 using xml::Node;
 using xml::Term;
 
-inline constexpr std::string_view not_mapped_message =
-    "not mapped: outside the EN 16931 subset, or an extension the declared profile does not define";
+using report::not_mapped_message;
 
 struct Reader {
     std::vector<Entry> entries{};                   // in the order found

@@ -1,0 +1,75 @@
+#pragma once
+// Small UBL documents for the reader's tests: a body inside an Invoice or CreditNote
+// root with the usual namespaces, read whole.
+
+#include "formats/ubl/read/read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace belvarn_formats::ubl::read::fixture {
+
+inline std::string document(std::string_view body, std::string_view root = "Invoice") {
+    std::string s = "<";
+    s += root;
+    s += R"( xmlns="urn:oasis:names:specification:ubl:schema:xsd:)";
+    s += root;
+    s += R"(-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2")"
+         R"( xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">)";
+    s += body;
+    s += "</";
+    s += root;
+    s += ">";
+    return s;
+}
+
+// A parsed fragment; the tree views its source, so both live together.
+struct Parsed {
+    std::string source;
+    xml::Document doc;
+
+    explicit Parsed(std::string_view text) : source(text) {
+        auto parsed = xml::parse(source);
+        if (parsed) {
+            doc = std::move(*parsed);
+        } else {
+            ADD_FAILURE() << to_string(parsed.error());
+        }
+    }
+    xml::Node root() const { return xml::document_element(doc); }
+};
+
+struct Result {
+    belvarn::invoice::Invoice invoice;
+    std::vector<Entry> entries;
+};
+
+inline Result read_ubl(std::string_view body, std::string_view root = "Invoice") {
+    const Parsed parsed(document(body, root));
+    Reader reader;
+    auto invoice = reader.read(parsed.root());
+    return Result{std::move(invoice), std::move(reader).finish()};
+}
+
+// With the four required totals present, so that only what a test is about is reported.
+inline Result read_with_totals(std::string_view body, std::string_view root = "Invoice") {
+    std::string whole(body);
+    whole += R"(<cac:LegalMonetaryTotal>
+        <cbc:LineExtensionAmount>0</cbc:LineExtensionAmount><cbc:TaxExclusiveAmount>0</cbc:TaxExclusiveAmount>
+        <cbc:TaxInclusiveAmount>0</cbc:TaxInclusiveAmount><cbc:PayableAmount>0</cbc:PayableAmount>
+        </cac:LegalMonetaryTotal>)";
+    return read_ubl(whole, root);
+}
+
+// The text forms show every field of an entry and print readably when they differ.
+inline std::vector<std::string> texts(const std::vector<Entry>& entries) {
+    std::vector<std::string> out;
+    for (const Entry& e : entries) out.push_back(to_string(e));
+    return out;
+}
+
+}  // namespace belvarn_formats::ubl::read::fixture

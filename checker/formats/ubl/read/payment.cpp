@@ -1,0 +1,143 @@
+// Payment instructions, document allowances and charges, and prepaid payments.
+
+#include "formats/ubl/read/read.hpp"
+
+#include <utility>
+#include <variant>
+
+namespace belvarn_formats::ubl::read {
+namespace {
+
+using belvarn::invoice::CreditTransfer;
+using belvarn::invoice::DirectDebit;
+using belvarn::invoice::Invoice;
+using belvarn::invoice::PaymentCard;
+using belvarn::invoice::PaymentInstructions;
+using belvarn::invoice::PaymentMeans;
+
+template <class T>
+void fill_absent(std::optional<T>& held, std::optional<T>&& offered) {
+    if (!held) held = std::move(offered);
+}
+
+}  // namespace
+
+void Reader::payment_means(Invoice& invoice, Node element) {
+    PaymentInstructions found;
+    const Node code = xml::kid(element, "PaymentMeansCode");
+    found.means_code = xml::text(code);
+    if (const auto name = xml::attribute(code, "name")) found.means_text = std::string(*name);
+    found.remittance_information = xml::child_text(element, "PaymentID");
+
+    std::optional<PaymentMeans>& kind = found.means;
+    for (const Node child : xml::kids(element)) {
+        const std::string_view n = xml::name(child);
+        if (n == "PayeeFinancialAccount") {
+            CreditTransfer account{
+                .account_identifier = xml::child_text(child, "ID"),
+                .account_name = xml::child_text(child, "Name"),
+                .provider_identifier = xml::child_text(xml::kid(child, "FinancialInstitutionBranch"), "ID"),
+            };
+            if (!kind) {
+                kind = std::vector<CreditTransfer>{std::move(account)};
+            } else if (auto* transfers = std::get_if<std::vector<CreditTransfer>>(&*kind)) {
+                transfers->push_back(std::move(account));
+            } else {
+                not_held("PaymentMeans/PayeeFinancialAccount", "an account beside a card or mandate; BG-16 holds one kind");
+            }
+        } else if (n == "CardAccount") {
+            if (kind) {
+                not_held("PaymentMeans/CardAccount", "a card beside another payment means; BG-16 holds one kind");
+            } else {
+                kind = PaymentCard{
+                    .primary_account_number = xml::child_text(child, "PrimaryAccountNumberID"),
+                    .holder_name = xml::child_text(child, "HolderName"),
+                };
+            }
+        } else if (n == "PaymentMandate") {
+            if (kind) {
+                not_held("PaymentMeans/PaymentMandate", "a mandate beside another payment means; BG-16 holds one kind");
+            } else {
+                kind = DirectDebit{
+                    .mandate_reference = xml::child_text(child, "ID"),
+                    .creditor_identifier = std::nullopt,
+                    .debited_account = xml::child_text(xml::kid(child, "PayerFinancialAccount"), "ID"),
+                };
+            }
+        } else if (n == "PaymentDueDate") {
+            // A credit note has no cbc:DueDate; CEN binds BT-9 to this element there.
+            if (invoice.kind == belvarn::invoice::DocumentKind::CreditNote && !invoice.due_date &&
+                child == xml::kid(element, "PaymentDueDate")) {
+                invoice.due_date = date(element, "PaymentDueDate");
+            }
+        } else if (n != "PaymentMeansCode" && n != "PaymentID" && n != "InstructionNote") {
+            not_mapped("PaymentMeans", child);
+        }
+    }
+
+    if (!invoice.payment) {
+        invoice.payment = std::move(found);
+        return;
+    }
+    PaymentInstructions& held = *invoice.payment;
+    fill_absent(held.means_code, std::move(found.means_code));
+    fill_absent(held.means_text, std::move(found.means_text));
+    fill_absent(held.remittance_information, std::move(found.remittance_information));
+    if (!found.means) return;
+    if (!held.means) {
+        held.means = std::move(found.means);
+        return;
+    }
+    auto* into = std::get_if<std::vector<CreditTransfer>>(&*held.means);
+    auto* from = std::get_if<std::vector<CreditTransfer>>(&*found.means);
+    if (into != nullptr && from != nullptr) {
+        for (CreditTransfer& t : *from) into->push_back(std::move(t));
+        return;
+    }
+    not_held("Invoice/PaymentMeans", "a further payment means of a different kind; BG-16 holds one kind");
+}
+
+belvarn::invoice::DocumentAllowanceCharge Reader::allowance(Node element, bool charge, std::size_t index) {
+    const std::string group = std::string(charge ? "BG-21[" : "BG-20[") + std::to_string(index) + "]";
+    const Term code_term{.group = group, .id = charge ? "BT-102" : "BT-95"};
+    const Term rate_term{.group = group, .id = charge ? "BT-103" : "BT-96"};
+    if (!xml::kid(element, "TaxCategory")) missing_at(xml::path_of(element), code_term, "the VAT category code");
+
+    belvarn::invoice::DocumentAllowanceCharge out;
+    for (const Node child : xml::kids(element)) {
+        const std::string_view n = xml::name(child);
+        if (n == "TaxCategory") {
+            out.vat = tax_category(child, code_term, rate_term).vat();
+        } else if (n != "Amount" && n != "BaseAmount" && n != "MultiplierFactorNumeric" &&
+                   n != "AllowanceChargeReason" && n != "AllowanceChargeReasonCode" && n != "ChargeIndicator" &&
+                   n != "TaxScheme") {
+            not_mapped("AllowanceCharge", child);
+        }
+    }
+    out.amount = required_amount(element, "Amount", Term{.group = group, .id = charge ? "BT-99" : "BT-92"},
+                                 charge ? "the charge amount" : "the allowance amount");
+    out.base_amount = amount(element, "BaseAmount", Term{.group = group, .id = charge ? "BT-100" : "BT-93"});
+    if (const auto p = decimal(element, "MultiplierFactorNumeric",
+                               Term{.group = group, .id = charge ? "BT-101" : "BT-94"})) {
+        out.percentage = belvarn::numeric::Percentage{*p};
+    }
+    out.reason = xml::child_text(element, "AllowanceChargeReason");
+    out.reason_code = xml::child_text(element, "AllowanceChargeReasonCode");
+    return out;
+}
+
+void Reader::document_allowance_charge(Invoice& invoice, Node element) {
+    const bool charge = charge_indicator(element, "AllowanceCharge");
+    auto& list = charge ? invoice.charges : invoice.allowances;
+    list.push_back(allowance(element, charge, list.size()));
+}
+
+void Reader::prepaid_payment(Invoice& invoice, Node element) {
+    invoice.extensions.third_party_payments.push_back(belvarn::extensions::ThirdPartyPayment{
+        .payment_type = xml::child_text(element, "ID"),
+        .amount = amount(element, "PaidAmount", Term{.group = "BG-DEX-09", .id = "BT-DEX-002"}),
+        .description = xml::child_text(element, "InstructionID"),
+    });
+}
+
+}  // namespace belvarn_formats::ubl::read

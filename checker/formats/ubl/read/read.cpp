@@ -1,0 +1,272 @@
+// The root walker: header terms, notes, references and attachments, the parties by
+// way of parties.cpp, and what can only be decided once the whole document is seen.
+
+#include "formats/ubl/read/read.hpp"
+
+#include "core/text/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace belvarn_formats::ubl::read {
+namespace {
+
+using belvarn::invoice::Invoice;
+using report::Kind;
+
+// Known at the root, but outside what the model holds, and not worth an entry.
+constexpr std::array<std::string_view, 8> passed_over{
+    "CopyIndicator", "InvoiceDocumentReference", "IssueTime",    "LineCountNumeric",
+    "Signature",     "TaxExchangeRate",          "UBLVersionID", "UUID",
+};
+static_assert(std::ranges::is_sorted(passed_over));  // binary_search relies on it
+
+// A code is present, if empty, whenever its element is.
+std::string code_text(Node element) { return xml::text(element).value_or(""); }
+
+std::string indexed(std::string_view group, std::size_t index) {
+    return std::string(group) + "[" + std::to_string(index) + "]";
+}
+
+}  // namespace
+
+Invoice Reader::read(Node root) {
+    // before anything else: every amount is compared with BT-5 wherever it stands
+    specification_id = xml::child_text(root, "CustomizationID");
+    invoice_currency = xml::child_text(root, "DocumentCurrencyCode");
+
+    Invoice invoice;
+    invoice.kind = xml::name(root) == "CreditNote" ? belvarn::invoice::DocumentKind::CreditNote
+                                                   : belvarn::invoice::DocumentKind::Invoice;
+    for (const Node child : xml::kids(root)) root_child(invoice, root, child);
+
+    move_creditor_identifier(invoice);
+    if (!xml::kid(root, "LegalMonetaryTotal")) required_totals(root, Node{}, invoice.totals);
+    evaluate_tax_totals(invoice);
+    return invoice;
+}
+
+void Reader::root_child(Invoice& invoice, Node root, Node child) {
+    const std::string_view n = xml::name(child);
+    // These dates come from the root's first element of their name; a later one would
+    // only read it again.
+    if ((n == "IssueDate" || n == "DueDate" || n == "TaxPointDate") && child != xml::kid(root, n)) return;
+    if (n == "ID") {
+        invoice.number = xml::text(child);
+    } else if (n == "IssueDate") {
+        const std::string text = xml::text(child).value_or("");
+        invoice.issue_date = xs_date(text);
+        if (!invoice.issue_date) {
+            entries.push_back(
+                Entry::make(Kind::malformed, "Invoice/IssueDate", "not an xs:date").with_term("BT-2").with_value(text));
+        }
+    } else if (n == "DueDate") {
+        invoice.due_date = date(root, "DueDate");
+    } else if (n == "InvoiceTypeCode" || n == "CreditNoteTypeCode") {
+        invoice.type_code = code_text(child);
+    } else if (n == "Note") {
+        note(invoice, child);
+    } else if (n == "TaxPointDate") {
+        invoice.vat_point_date = date(root, "TaxPointDate");
+    } else if (n == "DocumentCurrencyCode") {
+        invoice.currency = code_text(child);
+    } else if (n == "TaxCurrencyCode") {
+        invoice.vat_accounting_currency = code_text(child);
+    } else if (n == "AccountingCost") {
+        invoice.accounting_reference = xml::text(child);
+    } else if (n == "BuyerReference") {
+        invoice.buyer_reference = xml::text(child);
+    } else if (n == "InvoicePeriod") {
+        invoicing_period(invoice, child);
+    } else if (n == "OrderReference") {
+        invoice.purchase_order_reference = xml::child_text(child, "ID");
+        invoice.sales_order_reference = xml::child_text(child, "SalesOrderID");
+    } else if (n == "BillingReference") {
+        preceding_invoice(invoice, child);
+    } else if (n == "DespatchDocumentReference") {
+        invoice.despatch_advice_reference = xml::child_text(child, "ID");
+    } else if (n == "ReceiptDocumentReference") {
+        invoice.receiving_advice_reference = xml::child_text(child, "ID");
+    } else if (n == "OriginatorDocumentReference") {
+        invoice.tender_reference = xml::child_text(child, "ID");
+    } else if (n == "ContractDocumentReference") {
+        invoice.contract_reference = xml::child_text(child, "ID");
+    } else if (n == "AdditionalDocumentReference") {
+        additional_document(invoice, child);
+    } else if (n == "ProjectReference") {
+        invoice.project_reference = xml::child_text(child, "ID");
+    } else if (n == "CustomizationID") {
+        invoice.specification_id = xml::text(child);
+    } else if (n == "ProfileID") {
+        invoice.business_process = xml::text(child);
+    } else if (n == "AccountingSupplierParty") {
+        if (const Node p = xml::kid(child, "Party")) invoice.seller = party(p);
+    } else if (n == "AccountingCustomerParty") {
+        if (const Node p = xml::kid(child, "Party")) invoice.buyer = party(p);
+    } else if (n == "PayeeParty") {
+        payee(invoice, child);
+    } else if (n == "TaxRepresentativeParty") {
+        tax_representative(invoice, child);
+    } else if (n == "Delivery") {
+        delivery(invoice, child);
+    } else if (n == "PaymentMeans") {
+        payment_means(invoice, child);
+    } else if (n == "PaymentTerms") {
+        invoice.payment_terms = xml::raw_text(xml::kid(child, "Note"));
+    } else if (n == "AllowanceCharge") {
+        document_allowance_charge(invoice, child);
+    } else if (n == "TaxTotal") {
+        tax_total(invoice, child);
+    } else if (n == "LegalMonetaryTotal") {
+        monetary_total(invoice, child);
+    } else if (n == "PrepaidPayment") {
+        prepaid_payment(invoice, child);
+    } else if (n == "InvoiceLine" || n == "CreditNoteLine") {
+        invoice_line(invoice, child);
+    } else if (!std::ranges::binary_search(passed_over, n)) {
+        // fixed for both roots
+        not_mapped("Invoice", child);
+    }
+}
+
+void Reader::note(Invoice& invoice, Node element) {
+    std::string text = xml::text(element).value_or("");
+    // "#AAI#text": a subject code of exactly three bytes between the first two hashes
+    if (text.starts_with('#') && text.find('#', 1) == 4) {
+        invoice.notes.push_back(
+            belvarn::invoice::InvoiceNote{.subject_code = text.substr(1, 3), .note = text.substr(5)});
+    } else {
+        invoice.notes.push_back(belvarn::invoice::InvoiceNote::make(std::move(text)));
+    }
+}
+
+void Reader::invoicing_period(Invoice& invoice, Node element) {
+    invoice.vat_point_date_code = xml::child_text(element, "DescriptionCode");
+    belvarn::invoice::Period p = period(element);
+    if (p.start || p.end) invoice.invoicing_period = std::move(p);
+}
+
+void Reader::preceding_invoice(Invoice& invoice, Node element) {
+    const Node reference = xml::kid(element, "InvoiceDocumentReference");
+    if (!reference) return;
+    auto id = xml::child_text(reference, "ID");
+    if (!id) {
+        const std::string term_id = indexed("BG-3", invoice.preceding_invoices.size()) + "/BT-25";
+        missing_at(xml::path_of(reference), Term{.group = "", .id = term_id}, "the preceding invoice reference");
+    }
+    invoice.preceding_invoices.push_back(belvarn::invoice::PrecedingInvoice{
+        .reference = std::move(id).value_or(""),
+        .issue_date = date(reference, "IssueDate"),
+    });
+}
+
+void Reader::additional_document(Invoice& invoice, Node element) {
+    const auto code = xml::child_text(element, "DocumentTypeCode");
+    if (code == "130") {
+        if (const Node id = xml::kid(element, "ID")) invoice.object_identifier = identifier(id);
+        return;
+    }
+    // A credit note has no cac:ProjectReference; CEN binds BT-11 to this spelling there.
+    if (code == "50" && xml::name(xml::parent(element)) == "CreditNote") {
+        if (const auto id = xml::child_text(element, "ID")) invoice.project_reference = *id;
+        entries.push_back(Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                                      "type code 50 in a credit note is the project reference; its cbc:ID is read "
+                                      "as BT-11 and the rest of the element is not mapped")
+                              .with_term("BT-11")
+                              .with_value(*code));
+        return;
+    }
+
+    const std::string group = indexed("BG-24", invoice.attachments.size());
+    if (code) {
+        entries.push_back(Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                                      "a document type code on a supporting document (BG-24), which has no term for "
+                                      "it; read as a supporting document, the code not mapped")
+                              .with_term(group)
+                              .with_value(*code));
+    }
+    auto id = xml::child_text(element, "ID");
+    if (!id) {
+        missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"}, "the supporting document reference");
+    }
+
+    const Node attachment = xml::kid(element, "Attachment");
+    std::optional<belvarn::attachment::Attachment> held;
+    if (const Node binary = xml::kid(attachment, "EmbeddedDocumentBinaryObject")) {
+        constexpr std::string_view path = "AdditionalDocumentReference/Attachment/EmbeddedDocumentBinaryObject";
+        auto bytes = xml::decode_base64(xml::text(binary).value_or(""));
+        if (!bytes) {
+            entries.push_back(Entry::make(Kind::malformed, path, bytes.error()).with_term("BT-125"));
+        } else {
+            auto made = belvarn::attachment::Attachment::make(
+                std::move(*bytes), std::string(xml::attribute(binary, "mimeCode").value_or("")),
+                std::string(xml::attribute(binary, "filename").value_or("")));
+            if (made) {
+                held = std::move(*made);
+            } else {
+                entries.push_back(Entry::make(Kind::malformed, path, to_string(made.error())).with_term("BT-125"));
+            }
+        }
+    }
+    invoice.attachments.push_back(belvarn::invoice::SupportingDocument{
+        .reference = std::move(id).value_or(""),
+        .description = xml::child_text(element, "DocumentDescription"),
+        .uri = xml::child_text(xml::kid(attachment, "ExternalReference"), "URI"),
+        .attachment = std::move(held),
+    });
+}
+
+void Reader::evaluate_tax_totals(Invoice& invoice) {
+    const auto& bt5 = invoice.currency;
+    const auto& bt6 = invoice.vat_accounting_currency;
+    bool bt110_taken = false;
+    bool bt111_taken = false;
+    for (const TaxAmountSeen& seen : tax_totals_seen) {
+        const bool in_invoice_currency = !seen.currency || (bt5 && *bt5 == *seen.currency);
+        const bool in_accounting_currency = seen.currency && bt6 && *bt6 == *seen.currency;
+        if (!in_invoice_currency && !in_accounting_currency) {
+            const auto shown = [](const std::optional<std::string>& code) {
+                return code ? " = " + *code : std::string();
+            };
+            entries.push_back(Entry::make(Kind::malformed, seen.path,
+                                          "a tax total in " + *seen.currency +
+                                              ", which is neither the invoice currency (BT-5" + shown(bt5) +
+                                              ") nor the VAT accounting currency (BT-6" + shown(bt6) + "); not read")
+                                  .with_value(seen.text));
+            continue;
+        }
+        bool used = false;
+        if (in_invoice_currency && !bt110_taken) {
+            invoice.totals.vat_total = seen.amount;
+            bt110_taken = used = true;
+        }
+        if (in_accounting_currency && !bt111_taken) {
+            invoice.totals.vat_total_accounting = seen.amount;
+            bt111_taken = used = true;
+        }
+        if (used) continue;
+        const std::string_view term = in_invoice_currency ? "BT-110" : "BT-111";
+        const std::string currency = seen.currency ? *seen.currency : bt5 ? *bt5 : "the invoice currency";
+        entries.push_back(Entry::make(Kind::unmapped, seen.path,
+                                      "a further tax total in " + currency + "; " + std::string(term) +
+                                          " is read from the first; not read")
+                              .with_term(term)
+                              .with_value(seen.text));
+    }
+}
+
+std::vector<Entry> Reader::finish() && { return report::with_unmapped(std::move(entries), unmapped); }
+
+void move_creditor_identifier(Invoice& invoice) {
+    if (!invoice.payment || !invoice.payment->means) return;
+    auto* debit = std::get_if<belvarn::invoice::DirectDebit>(&*invoice.payment->means);
+    if (debit == nullptr) return;
+    auto& ids = invoice.seller.identifiers;
+    const auto sepa = std::ranges::find_if(ids, [](const auto& id) { return id.scheme == "SEPA"; });
+    if (sepa == ids.end()) return;
+    debit->creditor_identifier = std::move(sepa->content);
+    ids.erase(sepa);
+}
+
+}  // namespace belvarn_formats::ubl::read
