@@ -5,6 +5,7 @@
 #include "core/report/svrl.hpp"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace belvarn_cli::output {
