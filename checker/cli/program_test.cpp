@@ -197,6 +197,26 @@ TEST(Program, EveryCorpusDocumentGetsAReport) {
     }
 }
 
+// KoSIT accepts every UBL instance of the XRechnung test suite under the profile it
+// declares; so must we.
+TEST(Program, AcceptsEveryUblInstanceOfTheXRechnungSuite) {
+    const std::filesystem::path suite = "../shared/corpora/xrechnung-testsuite";
+    if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no test suite at " << suite;
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(suite)) {
+        if (entry.is_regular_file() && entry.path().filename().string().ends_with("_ubl.xml")) {
+            paths.push_back(entry.path().string());
+        }
+    }
+    std::ranges::sort(paths);
+    ASSERT_FALSE(paths.empty());
+    std::vector<std::string> args{"validate", "--quiet"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    const Ran got = run(args);
+    EXPECT_EQ(got.status, 0) << got.out;
+    EXPECT_EQ(got.err, "");
+}
+
 // The reader of standard output went away before anything was written: the run ends
 // normally, silently, with its verdict's status.
 TEST(Program, ABrokenPipeEndsNormally) {
