@@ -10,4 +10,8 @@ std::string to_string(const Term& t, const belvarn::fmt::Spec& spec) {
     return belvarn::fmt::padded(spec, text);
 }
 
+std::string indexed(std::string_view group, std::size_t index) {
+    return std::string(group) + "[" + std::to_string(index) + "]";
+}
+
 }  // namespace belvarn_formats::xml

@@ -18,4 +18,7 @@ struct Term {
 // "{group}/{id}", or the id alone when the group is empty
 std::string to_string(const Term& t, const belvarn::fmt::Spec& spec = {});
 
+// A list group with the index its member takes: indexed("BG-23", 0) is "BG-23[0]".
+std::string indexed(std::string_view group, std::size_t index);
+
 }  // namespace belvarn_formats::xml

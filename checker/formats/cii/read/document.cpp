@@ -224,10 +224,6 @@ void transaction(Reader& reader, Invoice& invoice, Node element) {
 
 }  // namespace
 
-std::string indexed(std::string_view group, std::size_t index) {
-    return std::string(group) + "[" + std::to_string(index) + "]";
-}
-
 Invoice Reader::read(Node root) {
     // before any child: lines ahead of the settlement still compare their amounts with BT-5
     specification_id = xml::child_text(

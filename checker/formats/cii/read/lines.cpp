@@ -17,12 +17,6 @@ using belvarn::numeric::Percentage;
 using belvarn::numeric::Quantity;
 using report::Kind;
 
-std::string indexed(std::string_view prefix, std::string_view group, std::size_t index) {
-    std::string s(prefix);
-    s.append(group).append("[").append(std::to_string(index)).append("]");
-    return s;
-}
-
 // The first attribute of that local name, as written.
 std::optional<std::string_view> first_attribute(Node element, std::string_view local_name) {
     const auto attrs = xml::attributes(element);
@@ -72,7 +66,7 @@ Item read_item(Reader& r, Node product) {
 }  // namespace
 
 InvoiceLine Reader::line(Node element, std::size_t index) {
-    const std::string group = indexed("", "BG-25", index);
+    const std::string group = indexed("BG-25", index);
     InvoiceLine line;
     Node gross_price;  // the last one met, for the base quantity check
 
@@ -137,7 +131,7 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
     const auto read_allowance_charge = [&](Node ac) {
         const bool charge = is_charge(ac, "IncludedSupplyChainTradeLineItem/SpecifiedTradeAllowanceCharge");
         auto& list = charge ? line.charges : line.allowances;
-        const std::string sub = indexed(group + "/", charge ? "BG-28" : "BG-27", list.size());
+        const std::string sub = group + "/" + indexed(charge ? "BG-28" : "BG-27", list.size());
         LineAllowanceCharge a;
         a.amount = required_amount(ac, "ActualAmount", {sub, charge ? "BT-141" : "BT-136"},
                                    charge ? "the line charge amount" : "the line allowance amount")

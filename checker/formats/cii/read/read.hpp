@@ -93,7 +93,6 @@ struct Reader {
 // listID, as written; no scheme version.
 belvarn::identifier::Identifier identifier(Node element);
 
-// A list group with the index its next member takes: indexed("BG-23", 0) is "BG-23[0]".
-std::string indexed(std::string_view group, std::size_t index);
+using xml::indexed;
 
 }  // namespace belvarn_formats::cii::read

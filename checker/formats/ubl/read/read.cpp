@@ -14,6 +14,7 @@ namespace {
 
 using belvarn::invoice::Invoice;
 using report::Kind;
+using xml::indexed;
 
 // Known at the root, but outside what the model holds, and not worth an entry.
 constexpr std::array<std::string_view, 8> passed_over{
@@ -24,10 +25,6 @@ static_assert(std::ranges::is_sorted(passed_over));  // binary_search relies on 
 
 // A code is present, if empty, whenever its element is.
 std::string code_text(Node element) { return xml::text(element).value_or(""); }
-
-std::string indexed(std::string_view group, std::size_t index) {
-    return std::string(group) + "[" + std::to_string(index) + "]";
-}
 
 }  // namespace
 
