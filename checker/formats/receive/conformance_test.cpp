@@ -60,6 +60,8 @@ constexpr Row by_design[] = {
      "a third PartyTaxScheme is a second non-VAT tax registration, reported as UBL-SR-13"},
 };
 
+static_assert(std::ranges::none_of(by_design, [](const Row& r) { return r.reason.empty(); }));
+
 // Today's other disagreements. A fix removes its rows; a row that agrees fails the test.
 constexpr Row pending[] = {
     // the finding names BT-122 / BT-25 without the group's index, so the missing entry
@@ -162,7 +164,7 @@ bool holds(const test_set::Expectation& e, Count c) {
     case test_set::Flag::error: return c.fatal == e.number && c.warning == 0;
     case test_set::Flag::warning: return c.warning == e.number && c.fatal == 0;
     }
-    return false;
+    std::unreachable();
 }
 
 std::string expected_text(const test_set::Expectation& e) {
@@ -171,7 +173,7 @@ std::string expected_text(const test_set::Expectation& e) {
     case test_set::Flag::error: return std::to_string(e.number) + " fatal";
     case test_set::Flag::warning: return std::to_string(e.number) + " warning";
     }
-    return {};
+    std::unreachable();
 }
 
 using Key = std::pair<std::string, std::string>;  // file, rule
@@ -202,7 +204,7 @@ TEST(Conformance, CenUnitTestSetsAgreeUnderEn16931) {
         ++files;
         std::set<std::string> scope;
         for (const std::string& rule : set->scope) scope.insert(our_id(rule));
-        for (const test_set::Test& t : set->tests) {
+        for (const test_set::Unit& t : set->tests) {
             ++tests;
             const Received received = receive(t.document, policy);
             const report::Report& report = received.required ? *received.required : received.report;

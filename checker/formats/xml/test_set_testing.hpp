@@ -27,7 +27,7 @@ struct Expectation {
     std::size_t number = 1;
 };
 
-struct Test {
+struct Unit {  // one <test>
     std::string label;                      // id or number when given, else the position from 1
     std::vector<Expectation> expectations;  // only firings of scoped rules count
     std::string document;                   // the one element outside the vefa namespace, as written
@@ -36,7 +36,7 @@ struct Test {
 struct TestSet {
     std::string configuration;       // tc434-ubl, tc434-cii
     std::vector<std::string> scope;  // the rule ids the file is about
-    std::vector<Test> tests;
+    std::vector<Unit> tests;
 };
 
 namespace detail {
@@ -62,8 +62,8 @@ inline std::expected<Expectation, std::string> expectation(Node element) {
     return e;
 }
 
-inline std::expected<Test, std::string> test(Node element, std::size_t position) {
-    Test t;
+inline std::expected<Unit, std::string> test(Node element, std::size_t position) {
+    Unit t;
     const auto label = attribute(element, "id") ? attribute(element, "id") : attribute(element, "number");
     t.label = label ? std::string(*label) : std::to_string(position);
     std::size_t documents = 0;
