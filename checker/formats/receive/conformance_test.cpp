@@ -71,10 +71,12 @@ constexpr Row pending[] = {
     // besides: a BillingReference without InvoiceDocumentReference is read as no BG-3
     {"CreditNote-unit-UBL/BR-55.xml", "BR-55"},
     {"Invoice-unit-UBL/BR-55.xml", "BR-55"},
-    // an unknown currencyID gives a malformed entry naming BR-CL-03 only in its hint
+    // an unknown currencyID gives a malformed entry naming BR-CL-03 only in its hint;
+    // the tax total in a third currency names no rule
     {"Invoice-unit-UBL/BR-CL-03.xml", "BR-CL-03"},
     // identifiers the model holds once or not at all (a second buyer identifier, the
-    // tax representative's) go unchecked
+    // tax representative's) go unchecked; 0249 and 0250 are in the newer ICD list
+    // this build ships, which stays a difference once the rest agrees
     {"Invoice-unit-UBL/BR-CL-10.xml", "BR-CL-10"},
     // the code list rules cover fewer terms than CEN's contexts: BT-69 and BT-80;
     // BT-95; BT-140; BT-145; BT-150; and the Item repeated in one line is not read
@@ -114,7 +116,7 @@ struct Firing {
 // A missing entry's reason names the rule that requires the element: "…; BR-22 requires it, …".
 std::optional<std::string> required_by(const report::Entry& e) {
     const auto at = e.message.find(" requires it");
-    if (e.kind != report::Kind::missing || at == std::string::npos) return std::nullopt;
+    if (e.kind != report::Kind::missing || at == std::string::npos || at == 0) return std::nullopt;
     const auto start = e.message.find_last_of(' ', at - 1);
     const std::string rule = e.message.substr(start == std::string::npos ? 0 : start + 1, at - start - 1);
     if (!rule.starts_with("BR-")) return std::nullopt;  // "the model requires it", "the UBL schema requires it"
