@@ -31,8 +31,8 @@ using testing::texts_of;
 Finished settle(std::string_view settlement, Invoice invoice = {}) {
     const Fixture f(settlement);
     Reader r;
-    r.invoice_currency = invoice.currency;
-    r.specification_id = invoice.specification_id;
+    r.record.invoice_currency = invoice.currency;
+    r.record.specification_id = invoice.specification_id;
     r.settlement(invoice, f.at());
     return {std::move(invoice), std::move(r).finish()};
 }
