@@ -113,7 +113,7 @@ std::optional<InvoiceAmount> required_amount(Record& record, Node parent, std::s
     return amount_at(record, element, leaf_path(parent, name), term, fault);
 }
 
-std::optional<Decimal> decimal(Record& record, Node parent, std::string_view name, Term term) {
+std::optional<belvarn::numeric::Decimal> decimal(Record& record, Node parent, std::string_view name, Term term) {
     const auto text = xml::child_text(parent, name);
     if (!text) return std::nullopt;
     auto parsed = xml::xs_decimal(*text);
@@ -124,7 +124,7 @@ std::optional<Decimal> decimal(Record& record, Node parent, std::string_view nam
     return std::nullopt;
 }
 
-std::optional<Decimal> unit_price(Record& record, Node parent, std::string_view name, Term term) {
+std::optional<belvarn::numeric::Decimal> unit_price(Record& record, Node parent, std::string_view name, Term term) {
     const Node element = xml::kid(parent, name);
     if (!element || !in_document_currency(record, element, leaf_path(parent, name), term)) return std::nullopt;
     return decimal(record, parent, name, term);

@@ -23,7 +23,6 @@
 namespace belvarn_formats::record {
 
 using belvarn::amount::InvoiceAmount;
-using belvarn::numeric::Decimal;
 using report::Entry;
 using xml::Node;
 using xml::Term;
@@ -78,9 +77,9 @@ std::optional<InvoiceAmount> amount(Record& record, Node parent, std::string_vie
 std::optional<InvoiceAmount> required_amount(Record& record, Node parent, std::string_view name, Term term,
                                              std::string_view description, std::string_view fault = {});
 // An xs:decimal of any scale.
-std::optional<Decimal> decimal(Record& record, Node parent, std::string_view name, Term term);
+std::optional<belvarn::numeric::Decimal> decimal(Record& record, Node parent, std::string_view name, Term term);
 // A decimal of any scale whose currency is checked as for amounts.
-std::optional<Decimal> unit_price(Record& record, Node parent, std::string_view name, Term term);
+std::optional<belvarn::numeric::Decimal> unit_price(Record& record, Node parent, std::string_view name, Term term);
 // An allowance or charge indicator's text: true for a charge; absent or unreadable reads
 // as an allowance and is reported at `path`.
 bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path);

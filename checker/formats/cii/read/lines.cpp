@@ -8,10 +8,7 @@ namespace belvarn_formats::cii::read {
 namespace {
 
 using belvarn::amount::UnitPriceAmount;
-using belvarn::invoice::InvoiceLine;
-using belvarn::invoice::Item;
-using belvarn::invoice::ItemAttribute;
-using belvarn::invoice::LineAllowanceCharge;
+using namespace belvarn::invoice;
 using belvarn::numeric::Decimal;
 using belvarn::numeric::Percentage;
 using belvarn::numeric::Quantity;

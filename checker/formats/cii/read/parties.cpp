@@ -6,9 +6,7 @@
 namespace belvarn_formats::cii::read {
 namespace {
 
-using belvarn::invoice::Contact;
-using belvarn::invoice::Party;
-using belvarn::invoice::PostalAddress;
+using namespace belvarn::invoice;
 
 // VA marks the VAT identifier (BT-31, BT-48); every other scheme, or none, is a tax registration.
 void read_tax_registration(Party& party, Node registration) {

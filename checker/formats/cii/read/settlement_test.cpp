@@ -14,11 +14,7 @@
 namespace belvarn_formats::cii::read {
 namespace {
 
-using belvarn::invoice::CreditTransfer;
-using belvarn::invoice::DirectDebit;
-using belvarn::invoice::Invoice;
-using belvarn::invoice::PaymentCard;
-using belvarn::invoice::PaymentInstructions;
+using namespace belvarn::invoice;
 using report::Entry;
 using report::Kind;
 using testing::Finished;

@@ -12,8 +12,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::Invoice;
-using belvarn::invoice::InvoiceLine;
+using namespace belvarn::invoice;
 using report::Kind;
 
 constexpr std::string_view no_decimal = "present without a value; the UBL schema requires a decimal";
@@ -28,7 +27,6 @@ std::optional<std::string> trimmed_attribute(Node element, std::string_view name
 
 bool has_text(Node element) { return xml::text(element).has_value(); }
 
-using belvarn::invoice::Item;
 using record::Leaf;
 
 // The first of each, read before the walk.

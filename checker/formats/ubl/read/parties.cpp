@@ -9,10 +9,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::Invoice;
-using belvarn::invoice::Party;
-using belvarn::invoice::Contact;
-using belvarn::invoice::PostalAddress;
+using namespace belvarn::invoice;
 using record::Leaf;
 using report::Kind;
 

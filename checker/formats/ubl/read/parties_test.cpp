@@ -11,8 +11,7 @@ namespace belvarn_formats::ubl::read {
 namespace {
 
 using belvarn::identifier::Identifier;
-using belvarn::invoice::Party;
-using belvarn::invoice::PostalAddress;
+using namespace belvarn::invoice;
 using fixture::texts;
 using report::Kind;
 

@@ -8,12 +8,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::CreditTransfer;
-using belvarn::invoice::DirectDebit;
-using belvarn::invoice::Invoice;
-using belvarn::invoice::PaymentCard;
-using belvarn::invoice::PaymentInstructions;
-using belvarn::invoice::PaymentMeans;
+using namespace belvarn::invoice;
 
 template <class T>
 void fill_absent(std::optional<T>& held, std::optional<T>&& offered) {

@@ -11,8 +11,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::DocumentKind;
-using belvarn::invoice::Invoice;
+using namespace belvarn::invoice;
 using fixture::read_ubl;
 using fixture::texts;
 using report::Kind;
