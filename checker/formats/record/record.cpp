@@ -80,7 +80,10 @@ bool in_document_currency(Record& record, Node element, std::string_view path, T
     const auto& invoice_currency = record.invoice_currency;
     if (!invoice_currency || *invoice_currency == code) return true;
     std::string message = "an amount in ";
-    message.append(code).append(", not in the invoice currency (BT-5 = ").append(*invoice_currency).append("); not read");
+    message.append(code)
+        .append(", not in the invoice currency (BT-5 = ")
+        .append(*invoice_currency)
+        .append("); not read");
     record.entries.push_back(
         Entry::make(Kind::malformed, path, std::move(message)).with_term(to_string(term)).with_value(code));
     return false;
@@ -94,8 +97,7 @@ std::optional<InvoiceAmount> amount_at(Record& record, Node element, std::string
     auto parsed = InvoiceAmount::parse(*text);
     if (parsed) return *parsed;
     const std::string message = fault.empty() ? to_string(parsed.error()) : std::string(fault);
-    record.entries.push_back(
-        Entry::make(Kind::malformed, path, message).with_term(to_string(term)).with_value(*text));
+    record.entries.push_back(Entry::make(Kind::malformed, path, message).with_term(to_string(term)).with_value(*text));
     return std::nullopt;
 }
 
@@ -176,9 +178,9 @@ std::optional<std::string> leaf_text(Node child, std::string_view inner, Form fo
     }
     if (!at) return std::nullopt;
     switch (form) {
-    case Form::text: return xml::text(at);
-    case Form::code: return xml::text(at).value_or(std::string{});
-    case Form::raw: return xml::raw_text(at);
+        case Form::text: return xml::text(at);
+        case Form::code: return xml::text(at).value_or(std::string{});
+        case Form::raw: return xml::raw_text(at);
     }
     std::unreachable();
 }

@@ -169,7 +169,8 @@ void read_leaves(Record& record, Node element, const Table& table, Model& model,
 // Each row from the first child of its name; nothing is reported.
 template <class Table, class Model>
 void read_first(Node element, const Table& table, Model& model) {
-    for (const auto& leaf : table) model.*leaf.member = leaf_text(xml::kid(element, leaf.element), leaf.inner, leaf.form);
+    for (const auto& leaf : table)
+        model.*leaf.member = leaf_text(xml::kid(element, leaf.element), leaf.inner, leaf.form);
 }
 
 }  // namespace belvarn_formats::record

@@ -23,7 +23,8 @@ using record::Leaf;
 
 constexpr Leaf<Invoice> context_leaves[] = {
     {.element = "GuidelineSpecifiedDocumentContextParameter", .member = &Invoice::specification_id, .inner = "ID"},
-    {.element = "BusinessProcessSpecifiedDocumentContextParameter", .member = &Invoice::business_process,
+    {.element = "BusinessProcessSpecifiedDocumentContextParameter",
+     .member = &Invoice::business_process,
      .inner = "ID"},
 };
 constexpr Leaf<InvoiceNote> note_leaves[] = {
@@ -36,17 +37,21 @@ constexpr Leaf<Invoice> document_leaves[] = {
 };
 constexpr Leaf<Invoice> agreement_leaves[] = {
     {.element = "BuyerReference", .member = &Invoice::buyer_reference},
-    {.element = "SellerOrderReferencedDocument", .member = &Invoice::sales_order_reference,
+    {.element = "SellerOrderReferencedDocument",
+     .member = &Invoice::sales_order_reference,
      .inner = "IssuerAssignedID"},
-    {.element = "BuyerOrderReferencedDocument", .member = &Invoice::purchase_order_reference,
+    {.element = "BuyerOrderReferencedDocument",
+     .member = &Invoice::purchase_order_reference,
      .inner = "IssuerAssignedID"},
     {.element = "ContractReferencedDocument", .member = &Invoice::contract_reference, .inner = "IssuerAssignedID"},
     {.element = "SpecifiedProcuringProject", .member = &Invoice::project_reference, .inner = "ID"},
 };
 constexpr Leaf<Invoice> delivery_leaves[] = {
-    {.element = "DespatchAdviceReferencedDocument", .member = &Invoice::despatch_advice_reference,
+    {.element = "DespatchAdviceReferencedDocument",
+     .member = &Invoice::despatch_advice_reference,
      .inner = "IssuerAssignedID"},
-    {.element = "ReceivingAdviceReferencedDocument", .member = &Invoice::receiving_advice_reference,
+    {.element = "ReceivingAdviceReferencedDocument",
+     .member = &Invoice::receiving_advice_reference,
      .inner = "IssuerAssignedID"},
 };
 constexpr Leaf<Delivery> ship_to_leaves[] = {
@@ -93,10 +98,10 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
     }
     if (*type != "50" && *type != "130" && *type != "916") {
         reader.record.entries.push_back(Entry::make(Kind::malformed, type_path,
-                                             "a type code the CII binding does not define; which of BT-17 (50), "
-                                             "BT-18 (130) or BG-24 (916) this is cannot be told; not read")
-                                     .with_term(indexed("BG-24", n))
-                                     .with_value(*type));
+                                                    "a type code the CII binding does not define; which of BT-17 (50), "
+                                                    "BT-18 (130) or BG-24 (916) this is cannot be told; not read")
+                                            .with_term(indexed("BG-24", n))
+                                            .with_value(*type));
         return;
     }
 
@@ -121,7 +126,8 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
             constexpr std::string_view path = "AdditionalReferencedDocument/AttachmentBinaryObject";
             auto content = xml::decode_base64(xml::text(binary).value_or(""));
             if (!content) {
-                reader.record.entries.push_back(Entry::make(Kind::malformed, path, content.error()).with_term("BT-125"));
+                reader.record.entries.push_back(
+                    Entry::make(Kind::malformed, path, content.error()).with_term("BT-125"));
             } else {
                 auto attachment =
                     Attachment::make(std::move(*content), std::string(xml::attribute(binary, "mimeCode").value_or("")),
@@ -253,7 +259,8 @@ Invoice Reader::read(Node root) {
         }
     }
     if (!xml::kid(root, "SupplyChainTradeTransaction")) {
-        record::missing_totals(record, xml::path_of(root) + "/SupplyChainTradeTransaction" + std::string(summation_below_transaction));
+        record::missing_totals(
+            record, xml::path_of(root) + "/SupplyChainTradeTransaction" + std::string(summation_below_transaction));
     }
 
     // nothing else depends on the kind: amounts keep the signs the document gives them

@@ -76,11 +76,12 @@ bool Reader::is_charge(Node element, std::string_view path) {
 void Reader::say_non_vat(Node tax, Term term) {
     const auto type_code = xml::child_text(tax, "TypeCode");
     if (!type_code || belvarn::text::ascii_iequals(*type_code, "VAT")) return;
-    record.entries.push_back(Entry::make(Kind::unmapped, leaf_path(tax, "TypeCode"),
-                                  "a tax whose type code is not VAT; EN 16931 carries VAT only, and the category is "
-                                  "read as a VAT category")
-                          .with_term(to_string(term))
-                          .with_value(*type_code));
+    record.entries.push_back(
+        Entry::make(Kind::unmapped, leaf_path(tax, "TypeCode"),
+                    "a tax whose type code is not VAT; EN 16931 carries VAT only, and the category is "
+                    "read as a VAT category")
+            .with_term(to_string(term))
+            .with_value(*type_code));
 }
 
 std::string Reader::required_code(Node parent, Term term) {
@@ -102,7 +103,8 @@ belvarn::invoice::LineVat Reader::required_trade_tax(Node parent, std::string_vi
     say_non_vat(tax, code_term);
     belvarn::invoice::LineVat vat;
     vat.category = required_code(tax, code_term);
-    if (auto rate = record::decimal(record, tax, "RateApplicablePercent", rate_term)) vat.rate = belvarn::numeric::Percentage{*rate};
+    if (auto rate = record::decimal(record, tax, "RateApplicablePercent", rate_term))
+        vat.rate = belvarn::numeric::Percentage{*rate};
     return vat;
 }
 

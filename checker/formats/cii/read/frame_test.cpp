@@ -85,8 +85,8 @@ TEST(ReaderAmount, RequiredAmountReportsTheParentWhenAbsent) {
     const Fixture f("<Doc><Line><Sum><Other>1</Other></Sum></Line></Doc>");
     Reader r;
     r.record.specification_id = "urn:cen.eu:en16931:2017";
-    EXPECT_FALSE(record::required_amount(r.record, f.at({"Line", "Sum"}), "ActualAmount", {"BG-25[0]/BG-27[1]", "BT-136"},
-                                   "the line allowance amount"));
+    EXPECT_FALSE(record::required_amount(r.record, f.at({"Line", "Sum"}), "ActualAmount",
+                                         {"BG-25[0]/BG-27[1]", "BT-136"}, "the line allowance amount"));
     EXPECT_EQ(texts(r.record.entries),
               texts_of({Entry::make(Kind::missing, "Doc/Line/Sum",
                                     "the line allowance amount is absent; BR-41 requires it, and the model holds a "
@@ -125,8 +125,8 @@ TEST(ReaderDecimal, ReadsXsDecimalOrReports) {
     EXPECT_FALSE(record::decimal(r.record, f.at(), "Missing", term));
     EXPECT_FALSE(record::decimal(r.record, f.at(), "Bad", term));
     EXPECT_EQ(texts(r.record.entries), texts_of({Entry::make(Kind::malformed, "Price/Bad", "not an xs:decimal")
-                                              .with_term("BG-25[2]/BT-149")
-                                              .with_value("1,5")}));
+                                                     .with_term("BG-25[2]/BT-149")
+                                                     .with_value("1,5")}));
 
     // unit prices keep their scale but pass the currency check first
     r.record.entries.clear();

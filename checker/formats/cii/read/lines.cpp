@@ -42,7 +42,8 @@ constexpr record::Leaf<InvoiceLine> line_agreement_leaves[] = {
     {.element = "BuyerOrderReferencedDocument", .member = &InvoiceLine::order_line_reference, .inner = "LineID"},
 };
 constexpr record::Leaf<InvoiceLine> line_settlement_leaves[] = {
-    {.element = "ReceivableSpecifiedTradeAccountingAccount", .member = &InvoiceLine::accounting_reference,
+    {.element = "ReceivableSpecifiedTradeAccountingAccount",
+     .member = &InvoiceLine::accounting_reference,
      .inner = "ID"},
 };
 
@@ -89,18 +90,20 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         path.append("/ChargeIndicator/Indicator");
         const std::string term = group + "/BT-147";
         if (text == "true" || text == "1") {
-            record.entries.push_back(Entry::make(Kind::malformed, std::move(path),
-                                          "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a "
-                                          "price-level charge; not read")
-                                  .with_term(term)
-                                  .with_value(text)
-                                  .with_rule("CII-SR-119"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, std::move(path),
+                            "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a "
+                            "price-level charge; not read")
+                    .with_term(term)
+                    .with_value(text)
+                    .with_rule("CII-SR-119"));
         } else {
-            record.entries.push_back(Entry::make(Kind::malformed, std::move(path),
-                                          "not an xs:boolean; whether this is a discount cannot be told; not read")
-                                  .with_term(term)
-                                  .with_value(text)
-                                  .with_hint("the value must be `true` or `false`"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, std::move(path),
+                            "not an xs:boolean; whether this is a discount cannot be told; not read")
+                    .with_term(term)
+                    .with_value(text)
+                    .with_hint("the value must be `true` or `false`"));
         }
     };
 
@@ -109,8 +112,8 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
             const std::string_view n = xml::name(child);
             if (record::read_leaf(line_agreement_leaves, child, line)) continue;
             if (n == "NetPriceProductTradePrice") {
-                line.price.net_price =
-                    UnitPriceAmount{record::unit_price(record, child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
+                line.price.net_price = UnitPriceAmount{
+                    record::unit_price(record, child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
                 line.price.base_quantity.reset();
                 if (auto q = record::decimal(record, child, "BasisQuantity", {group, "BT-149"}))
                     line.price.base_quantity = Quantity{*q};
@@ -136,7 +139,7 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         const std::string sub = group + "/" + indexed(charge ? "BG-28" : "BG-27", list.size());
         LineAllowanceCharge a;
         a.amount = record::required_amount(record, ac, "ActualAmount", {sub, charge ? "BT-141" : "BT-136"},
-                                   charge ? "the line charge amount" : "the line allowance amount")
+                                           charge ? "the line charge amount" : "the line allowance amount")
                        .value_or(belvarn::amount::InvoiceAmount{});
         a.base_amount = amount(ac, "BasisAmount", {sub, charge ? "BT-142" : "BT-137"});
         if (auto p = record::decimal(record, ac, "CalculationPercent", {sub, charge ? "BT-143" : "BT-138"}))
@@ -204,7 +207,8 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
             read_agreement(child);
         } else if (n == "SpecifiedLineTradeDelivery") {
             if (const Node billed = xml::kid(child, "BilledQuantity")) {
-                line.quantity = Quantity{record::decimal(record, child, "BilledQuantity", {group, "BT-129"}).value_or(Decimal{})};
+                line.quantity =
+                    Quantity{record::decimal(record, child, "BilledQuantity", {group, "BT-129"}).value_or(Decimal{})};
                 line.unit_code = std::string(belvarn::text::trim(first_attribute(billed, "unitCode").value_or("")));
             }
         } else if (n == "SpecifiedLineTradeSettlement") {
@@ -219,10 +223,11 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         const auto gross = record::decimal(record, gross_price, "BasisQuantity", {group, "BT-149"});
         const auto& net = line.price.base_quantity;
         if (gross && (!net || net->value != *gross)) {
-            record.entries.push_back(Entry::make(Kind::malformed, "GrossPriceProductTradePrice/BasisQuantity",
-                                          "the gross price's base quantity differs from the net price's; BT-149 is one "
-                                          "term, read from the net price")
-                                  .with_term(group + "/BT-149"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, "GrossPriceProductTradePrice/BasisQuantity",
+                            "the gross price's base quantity differs from the net price's; BT-149 is one "
+                            "term, read from the net price")
+                    .with_term(group + "/BT-149"));
         }
     }
 

@@ -134,7 +134,8 @@ TEST(ReaderAddress, ReadsTheSevenFieldsAndCollectsTheRest) {
                                                   .post_code = "10115",
                                                   .subdivision = "Berlin",  // D16B lets it repeat; the last is kept
                                                   .country = "DE"}));
-    EXPECT_EQ(r.record.unmapped, (std::set<std::string>{"PostalTradeAddress/LineFour", "PostalTradeAddress/StreetName"}));
+    EXPECT_EQ(r.record.unmapped,
+              (std::set<std::string>{"PostalTradeAddress/LineFour", "PostalTradeAddress/StreetName"}));
 }
 
 TEST(ReaderAddress, EmptyCountryIsPresentAndEmpty) {

@@ -100,8 +100,8 @@ constexpr Leaf<Invoice> settlement_leaves[] = {
 
 // The header totals, in the order of record::totals.
 constexpr record::TotalNames total_names{
-    "LineTotalAmount",  "AllowanceTotalAmount", "ChargeTotalAmount",  "TaxBasisTotalAmount",
-    "GrandTotalAmount", "TotalPrepaidAmount",   "RoundingAmount",     "DuePayableAmount",
+    "LineTotalAmount",  "AllowanceTotalAmount", "ChargeTotalAmount", "TaxBasisTotalAmount",
+    "GrandTotalAmount", "TotalPrepaidAmount",   "RoundingAmount",    "DuePayableAmount",
 };
 
 void Walk::dispatch(Node child) {
@@ -168,12 +168,12 @@ void Walk::trade_tax(Node tax) {
 
     const std::string group = indexed("BG-23", invoice.vat_breakdown.size());
     VatBreakdown breakdown{};
-    breakdown.taxable_amount =
-        record::required_amount(reader.record, tax, "BasisAmount", Term{group, "BT-116"}, "the VAT category taxable amount")
-            .value_or(InvoiceAmount{});
-    breakdown.tax_amount =
-        record::required_amount(reader.record, tax, "CalculatedAmount", Term{group, "BT-117"}, "the VAT category tax amount")
-            .value_or(InvoiceAmount{});
+    breakdown.taxable_amount = record::required_amount(reader.record, tax, "BasisAmount", Term{group, "BT-116"},
+                                                       "the VAT category taxable amount")
+                                   .value_or(InvoiceAmount{});
+    breakdown.tax_amount = record::required_amount(reader.record, tax, "CalculatedAmount", Term{group, "BT-117"},
+                                                   "the VAT category tax amount")
+                               .value_or(InvoiceAmount{});
     reader.say_non_vat(tax, Term{group, "BT-118"});
     breakdown.category = reader.required_code(tax, Term{group, "BT-118"});
     breakdown.rate = percentage(record::decimal(reader.record, tax, "RateApplicablePercent", Term{group, "BT-119"}));
@@ -205,18 +205,19 @@ void Walk::allowance_charge(Node element) {
     const bool charge = reader.is_charge(element, "SpecifiedTradeAllowanceCharge");
     auto& list = charge ? invoice.charges : invoice.allowances;
     const std::string group = indexed(charge ? "BG-21" : "BG-20", list.size());
-    DocumentAllowanceCharge record{};
-    record.vat = reader.required_trade_tax(element, "CategoryTradeTax", Term{group, charge ? "BT-102" : "BT-95"},
-                                           Term{group, charge ? "BT-103" : "BT-96"});
-    record.amount = record::required_amount(reader.record, element, "ActualAmount", Term{group, charge ? "BT-99" : "BT-92"},
-                                         charge ? "the charge amount" : "the allowance amount")
-                        .value_or(InvoiceAmount{});
-    record.base_amount = reader.amount(element, "BasisAmount", Term{group, charge ? "BT-100" : "BT-93"});
-    record.percentage =
-        percentage(record::decimal(reader.record, element, "CalculationPercent", Term{group, charge ? "BT-101" : "BT-94"}));
-    record.reason = xml::child_text(element, "Reason");
-    record.reason_code = xml::child_text(element, "ReasonCode");
-    list.push_back(std::move(record));
+    DocumentAllowanceCharge row{};
+    row.vat = reader.required_trade_tax(element, "CategoryTradeTax", Term{group, charge ? "BT-102" : "BT-95"},
+                                        Term{group, charge ? "BT-103" : "BT-96"});
+    row.amount =
+        record::required_amount(reader.record, element, "ActualAmount", Term{group, charge ? "BT-99" : "BT-92"},
+                                charge ? "the charge amount" : "the allowance amount")
+            .value_or(InvoiceAmount{});
+    row.base_amount = reader.amount(element, "BasisAmount", Term{group, charge ? "BT-100" : "BT-93"});
+    row.percentage = percentage(
+        record::decimal(reader.record, element, "CalculationPercent", Term{group, charge ? "BT-101" : "BT-94"}));
+    row.reason = xml::child_text(element, "Reason");
+    row.reason_code = xml::child_text(element, "ReasonCode");
+    list.push_back(std::move(row));
 }
 
 void Walk::logistics_charge(Node element) {
@@ -225,20 +226,21 @@ void Walk::logistics_charge(Node element) {
         spec && (spec->find("#conformant#") != std::string::npos || spec->find(":conformant:") != std::string::npos);
     if (!extension) {
         reader.record.entries.push_back(Entry::make(Kind::unmapped,
-                                             "ApplicableHeaderTradeSettlement/SpecifiedLogisticsServiceCharge",
-                                             "a logistics service charge, which the core does not count")
-                                     .with_rule("CII-SR-396")
-                                     .with_hint("declare the extension in BT-24 (`#conformant#`), or send the "
-                                                "charge as a document-level charge (BG-21)"));
+                                                    "ApplicableHeaderTradeSettlement/SpecifiedLogisticsServiceCharge",
+                                                    "a logistics service charge, which the core does not count")
+                                            .with_rule("CII-SR-396")
+                                            .with_hint("declare the extension in BT-24 (`#conformant#`), or send the "
+                                                       "charge as a document-level charge (BG-21)"));
         return;
     }
     const std::string group = indexed("BG-21", invoice.charges.size());
-    DocumentAllowanceCharge record{};
-    record.vat = reader.required_trade_tax(element, "AppliedTradeTax", Term{group, "BT-102"}, Term{group, "BT-103"});
-    record.amount = record::required_amount(reader.record, element, "AppliedAmount", Term{group, "BT-99"}, "the charge amount")
-                        .value_or(InvoiceAmount{});
-    record.reason = xml::child_text(element, "Description");
-    invoice.charges.push_back(std::move(record));
+    DocumentAllowanceCharge row{};
+    row.vat = reader.required_trade_tax(element, "AppliedTradeTax", Term{group, "BT-102"}, Term{group, "BT-103"});
+    row.amount =
+        record::required_amount(reader.record, element, "AppliedAmount", Term{group, "BT-99"}, "the charge amount")
+            .value_or(InvoiceAmount{});
+    row.reason = xml::child_text(element, "Description");
+    invoice.charges.push_back(std::move(row));
 }
 
 void Walk::means_code(Node code) {
@@ -285,7 +287,7 @@ void Walk::payment_means(Node means) {
                 account_taken = true;
             } else {
                 reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/PayeePartyCreditorFinancialAccount",
-                                std::string("an account beside a card or mandate").append(one_kind));
+                                       std::string("an account beside a card or mandate").append(one_kind));
                 account_taken = false;
             }
         } else if (name == "PayeeSpecifiedCreditorFinancialInstitution") {
@@ -293,10 +295,11 @@ void Walk::payment_means(Node means) {
             if (account_taken && list != nullptr && !list->empty()) {
                 list->back().provider_identifier = xml::child_text(child, "BICID");
             } else if (xml::child_text(child, "BICID")) {
-                reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/PayeeSpecifiedCreditorFinancialInstitution",
-                                std::string("a payment service provider (BT-86) with no credit-transfer account "
-                                            "held beside it")
-                                    .append(one_kind));
+                reader.record.not_held(
+                    "SpecifiedTradeSettlementPaymentMeans/PayeeSpecifiedCreditorFinancialInstitution",
+                    std::string("a payment service provider (BT-86) with no credit-transfer account "
+                                "held beside it")
+                        .append(one_kind));
             }
         } else if (name == "ApplicableTradeSettlementFinancialCard") {
             if (!payment.means) {
@@ -304,14 +307,14 @@ void Walk::payment_means(Node means) {
                                             .holder_name = xml::child_text(child, "CardholderName")};
             } else {
                 reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/ApplicableTradeSettlementFinancialCard",
-                                std::string("a card beside another payment means").append(one_kind));
+                                       std::string("a card beside another payment means").append(one_kind));
             }
         } else if (name == "PayerPartyDebtorFinancialAccount") {
             if (!payment.means) {
                 payment.means = DirectDebit{.debited_account = account_identifier(child)};
             } else {
                 reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/PayerPartyDebtorFinancialAccount",
-                                std::string("a debited account beside another payment means").append(one_kind));
+                                       std::string("a debited account beside another payment means").append(one_kind));
             }
         } else {
             reader.record.not_mapped(means_group, child);
@@ -381,11 +384,11 @@ void Walk::merge_mandate() {
     } else {
         if (mandate) {
             reader.record.not_held("SpecifiedTradePaymentTerms/DirectDebitMandateID",
-                            std::string("a mandate beside a card or an account").append(one_kind));
+                                   std::string("a mandate beside a card or an account").append(one_kind));
         }
         if (creditor) {
             reader.record.not_held("ApplicableHeaderTradeSettlement/CreditorReferenceID",
-                            std::string("a creditor identifier beside a card or an account").append(one_kind));
+                                   std::string("a creditor identifier beside a card or an account").append(one_kind));
         }
     }
 }
@@ -396,7 +399,8 @@ void Reader::settlement(Invoice& invoice, Node element) {
     Walk walk{.reader = *this, .invoice = invoice};
     for (const Node child : xml::kids(element)) walk.dispatch(child);
 
-    if (!walk.totals_seen) record::missing_totals(record, xml::path_of(element) + "/SpecifiedTradeSettlementHeaderMonetarySummation");
+    if (!walk.totals_seen)
+        record::missing_totals(record, xml::path_of(element) + "/SpecifiedTradeSettlementHeaderMonetarySummation");
     if (walk.mandate || walk.creditor) {
         walk.merge_mandate();
         invoice.payment = std::move(walk.payment);

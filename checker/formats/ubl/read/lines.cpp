@@ -78,7 +78,8 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
         record.missing_at(path, term("BT-126"), "the invoice line identifier");
     }
     if (has_text(quantity)) {
-        if (const auto q = record::decimal(record, element, xml::name(quantity), term("BT-129"))) out.quantity.value = *q;
+        if (const auto q = record::decimal(record, element, xml::name(quantity), term("BT-129")))
+            out.quantity.value = *q;
     } else if (sub && quantity) {
         refused_on_sub_line(element, xml::name(quantity), term("BT-129"), no_decimal);
     } else {
@@ -86,9 +87,9 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
     }
     if (sub && quantity && xml::name(quantity) == "CreditedQuantity") {
         record.entries.push_back(Entry::make(Kind::schema, path + "/CreditedQuantity",
-                                      "a cac:SubInvoiceLine has cbc:InvoicedQuantity only; a credit note nests "
-                                      "cac:SubCreditNoteLine")
-                              .with_term(xml::to_string(term("BT-129"))));
+                                             "a cac:SubInvoiceLine has cbc:InvoicedQuantity only; a credit note nests "
+                                             "cac:SubCreditNoteLine")
+                                     .with_term(xml::to_string(term("BT-129"))));
     }
     if (auto unit = trimmed_attribute(quantity, "unitCode")) {
         out.unit_code = std::move(*unit);
@@ -134,7 +135,8 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
                                                   charge ? "the line charge amount" : "the line allowance amount")
                               .value_or(InvoiceAmount{});
             read.base_amount = record::amount(record, child, "BaseAmount", at(charge ? "BT-142" : "BT-137"));
-            if (const auto p = record::decimal(record, child, "MultiplierFactorNumeric", at(charge ? "BT-143" : "BT-138"))) {
+            if (const auto p =
+                    record::decimal(record, child, "MultiplierFactorNumeric", at(charge ? "BT-143" : "BT-138"))) {
                 read.percentage = belvarn::numeric::Percentage{*p};
             }
             read.reason = xml::child_text(child, "AllowanceChargeReason");
@@ -178,11 +180,12 @@ void Reader::price(InvoiceLine& out, Node element, std::string_view group, bool 
         if (n != "AllowanceCharge") {
             record.not_mapped("Price", child);
         } else if (charge_indicator(child, "Price/AllowanceCharge")) {
-            record.entries.push_back(Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator",
-                                          "a price-level charge; BT-147 is a discount and EN 16931 has no term for a "
-                                          "price-level charge (R044)")
-                                  .with_term("BT-147")
-                                  .with_value("true"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator",
+                            "a price-level charge; BT-147 is a discount and EN 16931 has no term for a "
+                            "price-level charge (R044)")
+                    .with_term("BT-147")
+                    .with_value("true"));
         } else {
             if (const auto d = unit_price(child, "Amount", term("BT-147"))) out.price.price_discount = {*d};
             if (const auto g = unit_price(child, "BaseAmount", term("BT-148"))) out.price.gross_price = {*g};

@@ -112,11 +112,12 @@ void Reader::payee(Invoice& invoice, Node element) {
 void Reader::tax_representative(Invoice& invoice, Node element) {
     Party p = party(element);
     if (p.tax_registration) {
-        record.entries.push_back(Entry::make(Kind::unmapped, "TaxRepresentativeParty/PartyTaxScheme",
-                                      "a tax registration under a scheme other than VAT; BG-11 holds only the VAT "
-                                      "identifier (BT-63); not mapped")
-                              .with_term("BG-11")
-                              .with_value(*p.tax_registration));
+        record.entries.push_back(
+            Entry::make(Kind::unmapped, "TaxRepresentativeParty/PartyTaxScheme",
+                        "a tax registration under a scheme other than VAT; BG-11 holds only the VAT "
+                        "identifier (BT-63); not mapped")
+                .with_term("BG-11")
+                .with_value(*p.tax_registration));
     }
     invoice.tax_representative = belvarn::invoice::TaxRepresentative{
         .name = name_or_trading_name(p),

@@ -38,11 +38,13 @@ void Reader::payment_means(Invoice& invoice, Node element) {
             } else if (auto* transfers = std::get_if<std::vector<CreditTransfer>>(&*kind)) {
                 transfers->push_back(std::move(account));
             } else {
-                record.not_held("PaymentMeans/PayeeFinancialAccount", "an account beside a card or mandate; BG-16 holds one kind");
+                record.not_held("PaymentMeans/PayeeFinancialAccount",
+                                "an account beside a card or mandate; BG-16 holds one kind");
             }
         } else if (n == "CardAccount") {
             if (kind) {
-                record.not_held("PaymentMeans/CardAccount", "a card beside another payment means; BG-16 holds one kind");
+                record.not_held("PaymentMeans/CardAccount",
+                                "a card beside another payment means; BG-16 holds one kind");
             } else {
                 kind = PaymentCard{
                     .primary_account_number = xml::child_text(child, "PrimaryAccountNumberID"),
@@ -51,7 +53,8 @@ void Reader::payment_means(Invoice& invoice, Node element) {
             }
         } else if (n == "PaymentMandate") {
             if (kind) {
-                record.not_held("PaymentMeans/PaymentMandate", "a mandate beside another payment means; BG-16 holds one kind");
+                record.not_held("PaymentMeans/PaymentMandate",
+                                "a mandate beside another payment means; BG-16 holds one kind");
             } else {
                 kind = DirectDebit{
                     .mandate_reference = xml::child_text(child, "ID"),
@@ -109,13 +112,14 @@ belvarn::invoice::DocumentAllowanceCharge Reader::allowance(Node element, bool c
             record.not_mapped("AllowanceCharge", child);
         }
     }
-    out.amount = record::required_amount(record, element, "Amount",
-                                         Term{.group = group, .id = charge ? "BT-99" : "BT-92"},
-                                         charge ? "the charge amount" : "the allowance amount")
-                     .value_or(InvoiceAmount{});
-    out.base_amount = record::amount(record, element, "BaseAmount", Term{.group = group, .id = charge ? "BT-100" : "BT-93"});
+    out.amount =
+        record::required_amount(record, element, "Amount", Term{.group = group, .id = charge ? "BT-99" : "BT-92"},
+                                charge ? "the charge amount" : "the allowance amount")
+            .value_or(InvoiceAmount{});
+    out.base_amount =
+        record::amount(record, element, "BaseAmount", Term{.group = group, .id = charge ? "BT-100" : "BT-93"});
     if (const auto p = record::decimal(record, element, "MultiplierFactorNumeric",
-                               Term{.group = group, .id = charge ? "BT-101" : "BT-94"})) {
+                                       Term{.group = group, .id = charge ? "BT-101" : "BT-94"})) {
         out.percentage = belvarn::numeric::Percentage{*p};
     }
     out.reason = xml::child_text(element, "AllowanceChargeReason");

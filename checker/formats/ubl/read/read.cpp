@@ -60,7 +60,8 @@ Invoice Reader::read(Node root) {
     for (const Node child : xml::kids(root)) root_child(invoice, root, child);
 
     move_creditor_identifier(invoice);
-    if (!xml::kid(root, "LegalMonetaryTotal")) record::missing_totals(record, xml::path_of(root) + "/LegalMonetaryTotal");
+    if (!xml::kid(root, "LegalMonetaryTotal"))
+        record::missing_totals(record, xml::path_of(root) + "/LegalMonetaryTotal");
     evaluate_tax_totals(invoice);
     return invoice;
 }
@@ -158,25 +159,28 @@ void Reader::additional_document(Invoice& invoice, Node element) {
     // A credit note has no cac:ProjectReference; CEN binds BT-11 to this spelling there.
     if (code == "50" && xml::name(xml::parent(element)) == "CreditNote") {
         if (const auto id = xml::child_text(element, "ID")) invoice.project_reference = *id;
-        record.entries.push_back(Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
-                                      "type code 50 in a credit note is the project reference; its cbc:ID is read "
-                                      "as BT-11 and the rest of the element is not mapped")
-                              .with_term("BT-11")
-                              .with_value(*code));
+        record.entries.push_back(
+            Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                        "type code 50 in a credit note is the project reference; its cbc:ID is read "
+                        "as BT-11 and the rest of the element is not mapped")
+                .with_term("BT-11")
+                .with_value(*code));
         return;
     }
 
     const std::string group = indexed("BG-24", invoice.attachments.size());
     if (code) {
-        record.entries.push_back(Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
-                                      "a document type code on a supporting document (BG-24), which has no term for "
-                                      "it; read as a supporting document, the code not mapped")
-                              .with_term(group)
-                              .with_value(*code));
+        record.entries.push_back(
+            Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                        "a document type code on a supporting document (BG-24), which has no term for "
+                        "it; read as a supporting document, the code not mapped")
+                .with_term(group)
+                .with_value(*code));
     }
     auto id = xml::child_text(element, "ID");
     if (!id) {
-        record.missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"}, "the supporting document reference");
+        record.missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"},
+                          "the supporting document reference");
     }
 
     const Node attachment = xml::kid(element, "Attachment");
@@ -193,7 +197,8 @@ void Reader::additional_document(Invoice& invoice, Node element) {
             if (made) {
                 held = std::move(*made);
             } else {
-                record.entries.push_back(Entry::make(Kind::malformed, path, to_string(made.error())).with_term("BT-125"));
+                record.entries.push_back(
+                    Entry::make(Kind::malformed, path, to_string(made.error())).with_term("BT-125"));
             }
         }
     }
@@ -217,11 +222,11 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
             const auto shown = [](const std::optional<std::string>& code) {
                 return code ? " = " + *code : std::string();
             };
-            record.entries.push_back(Entry::make(Kind::malformed, seen.path,
-                                          "a tax total in " + *seen.currency +
-                                              ", which is neither the invoice currency (BT-5" + shown(bt5) +
-                                              ") nor the VAT accounting currency (BT-6" + shown(bt6) + "); not read")
-                                  .with_value(seen.text));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, seen.path,
+                            "a tax total in " + *seen.currency + ", which is neither the invoice currency (BT-5" +
+                                shown(bt5) + ") nor the VAT accounting currency (BT-6" + shown(bt6) + "); not read")
+                    .with_value(seen.text));
             continue;
         }
         bool used = false;
@@ -237,10 +242,10 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
         const std::string_view term = in_invoice_currency ? "BT-110" : "BT-111";
         const std::string currency = seen.currency ? *seen.currency : bt5 ? *bt5 : "the invoice currency";
         record.entries.push_back(Entry::make(Kind::unmapped, seen.path,
-                                      "a further tax total in " + currency + "; " + std::string(term) +
-                                          " is read from the first; not read")
-                              .with_term(term)
-                              .with_value(seen.text));
+                                             "a further tax total in " + currency + "; " + std::string(term) +
+                                                 " is read from the first; not read")
+                                     .with_term(term)
+                                     .with_value(seen.text));
     }
 }
 

@@ -37,11 +37,12 @@ TaxCategoryRead Reader::tax_category(Node category, Term code_term, Term rate_te
     }
     if (const auto scheme = xml::text(xml::kid(xml::kid(category, "TaxScheme"), "ID"))) {
         if (!belvarn::text::ascii_iequals(belvarn::text::trim(*scheme), "VAT")) {
-            record.entries.push_back(Entry::make(Kind::unmapped, "TaxCategory/TaxScheme/ID",
-                                          "a tax category under a scheme other than VAT; EN 16931 carries VAT only, "
-                                          "and the category is read as a VAT category")
-                                  .with_term(xml::to_string(code_term))
-                                  .with_value(*scheme));
+            record.entries.push_back(
+                Entry::make(Kind::unmapped, "TaxCategory/TaxScheme/ID",
+                            "a tax category under a scheme other than VAT; EN 16931 carries VAT only, "
+                            "and the category is read as a VAT category")
+                    .with_term(xml::to_string(code_term))
+                    .with_value(*scheme));
         }
     }
     if (auto code = xml::child_text(category, "ID")) {
@@ -77,7 +78,8 @@ void Reader::tax_total(Invoice& invoice, Node element) {
         if (xml::name(subtotal) != "TaxSubtotal") continue;
         const std::string group = "BG-23[" + std::to_string(invoice.vat_breakdown.size()) + "]";
         const Term code_term{.group = group, .id = "BT-118"};
-        if (!xml::kid(subtotal, "TaxCategory")) record.missing_at(xml::path_of(subtotal), code_term, "the VAT category code");
+        if (!xml::kid(subtotal, "TaxCategory"))
+            record.missing_at(xml::path_of(subtotal), code_term, "the VAT category code");
 
         belvarn::invoice::VatBreakdown row;
         for (const Node child : xml::kids(subtotal)) {
@@ -93,10 +95,10 @@ void Reader::tax_total(Invoice& invoice, Node element) {
                 record.not_mapped("TaxSubtotal", child);
             }
         }
-        row.taxable_amount = record::required_amount(record, subtotal, "TaxableAmount",
-                                                     Term{.group = group, .id = "BT-116"},
-                                                     "the VAT category taxable amount")
-                                 .value_or(InvoiceAmount{});
+        row.taxable_amount =
+            record::required_amount(record, subtotal, "TaxableAmount", Term{.group = group, .id = "BT-116"},
+                                    "the VAT category taxable amount")
+                .value_or(InvoiceAmount{});
         row.tax_amount = record::required_amount(record, subtotal, "TaxAmount", Term{.group = group, .id = "BT-117"},
                                                  "the VAT category tax amount")
                              .value_or(InvoiceAmount{});

@@ -17,7 +17,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int two_digits(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
 
-
 }  // namespace
 
 Term total_term(std::string_view name) {
@@ -33,7 +32,8 @@ std::optional<Date> Reader::date(Node parent, std::string_view child) {
     const auto text = xml::text(xml::kid(parent, child));
     if (!text) return std::nullopt;
     if (auto d = xs_date(*text)) return d;
-    record.entries.push_back(Entry::make(Kind::malformed, leaf_path(parent, child), "not an xs:date").with_value(*text));
+    record.entries.push_back(
+        Entry::make(Kind::malformed, leaf_path(parent, child), "not an xs:date").with_value(*text));
     return std::nullopt;
 }
 

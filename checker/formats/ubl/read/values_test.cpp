@@ -114,7 +114,8 @@ TEST(UblAmount, IsReadOnlyInTheInvoiceCurrency) {
 TEST(UblInDocumentCurrency, NamesTheElementAloneWithoutAParentElement) {
     const fixture::Parsed doc(R"(<Amount currencyID="usd">1</Amount>)");
     Reader reader;
-    EXPECT_FALSE(record::in_document_currency(reader.record, doc.root(), record::leaf_path(doc.root()), Term{.group = "", .id = "BT-5"}));
+    EXPECT_FALSE(record::in_document_currency(reader.record, doc.root(), record::leaf_path(doc.root()),
+                                              Term{.group = "", .id = "BT-5"}));
     ASSERT_EQ(reader.record.entries.size(), 1u);
     EXPECT_EQ(reader.record.entries[0].path, "Amount");
     EXPECT_EQ(reader.record.entries[0].term, "BT-5");
@@ -280,7 +281,8 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
         const fixture::Parsed doc("<ClassifiedTaxCategory><Percent>" + std::string(c.text) +
                                   "</Percent></ClassifiedTaxCategory>");
         Reader reader;
-        const auto got = record::decimal(reader.record, doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
+        const auto got =
+            record::decimal(reader.record, doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(to_string(*got), *c.want);
@@ -371,8 +373,8 @@ TEST(UblIdentifier, KeepsTheSchemeAsWritten) {
 TEST(UblMissingAt, RecordsNothingWithoutARequirement) {
     Reader reader;
     // a sub line's price is not required by the UBL schema
-    reader.record.missing_at("Invoice/InvoiceLine/SubInvoiceLine", Term{.group = "BG-25[0]/BG-DEX-01[0]", .id = "BT-146"},
-                      "the item net price");
+    reader.record.missing_at("Invoice/InvoiceLine/SubInvoiceLine",
+                             Term{.group = "BG-25[0]/BG-DEX-01[0]", .id = "BT-146"}, "the item net price");
     EXPECT_TRUE(reader.record.entries.empty());
     reader.record.missing_at("Invoice/X", Term{.group = "", .id = "BT-999"}, "something");
     const std::vector<Entry> want{
