@@ -2,6 +2,8 @@
 
 #include "formats/ubl/read/read.hpp"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <variant>
 
@@ -9,6 +11,16 @@ namespace belvarn_formats::ubl::read {
 namespace {
 
 using namespace belvarn::invoice;
+
+// The reasons, the first of each; the other children are values read after the walk.
+constexpr record::Leaf<DocumentAllowanceCharge> allowance_leaves[] = {
+    {.element = "AllowanceChargeReason", .member = &DocumentAllowanceCharge::reason},
+    {.element = "AllowanceChargeReasonCode", .member = &DocumentAllowanceCharge::reason_code},
+};
+constexpr std::array<std::string_view, 5> allowance_values{
+    "Amount", "BaseAmount", "ChargeIndicator", "MultiplierFactorNumeric", "TaxScheme",
+};
+static_assert(std::ranges::is_sorted(allowance_values));  // binary_search relies on it
 
 template <class T>
 void fill_absent(std::optional<T>& held, std::optional<T>&& offered) {
@@ -106,9 +118,7 @@ belvarn::invoice::DocumentAllowanceCharge Reader::allowance(Node element, bool c
         const std::string_view n = xml::name(child);
         if (n == "TaxCategory") {
             out.vat = tax_category(child, code_term, rate_term).vat();
-        } else if (n != "Amount" && n != "BaseAmount" && n != "MultiplierFactorNumeric" &&
-                   n != "AllowanceChargeReason" && n != "AllowanceChargeReasonCode" && n != "ChargeIndicator" &&
-                   n != "TaxScheme") {
+        } else if (!record::listed(allowance_leaves, n) && !std::ranges::binary_search(allowance_values, n)) {
             record.not_mapped("AllowanceCharge", child);
         }
     }
@@ -122,8 +132,7 @@ belvarn::invoice::DocumentAllowanceCharge Reader::allowance(Node element, bool c
                                        Term{.group = group, .id = charge ? "BT-101" : "BT-94"})) {
         out.percentage = belvarn::numeric::Percentage{*p};
     }
-    out.reason = xml::child_text(element, "AllowanceChargeReason");
-    out.reason_code = xml::child_text(element, "AllowanceChargeReasonCode");
+    record::read_first(element, allowance_leaves, out);
     return out;
 }
 
