@@ -1,4 +1,5 @@
 #include "formats/record/record.hpp"
+#include "formats/record/testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,8 @@ namespace {
 using belvarn::invoice::PostalAddress;
 using report::Kind;
 
-// A parsed fragment; the tree views its source, so both live together.
-struct Parsed {
-    std::string source;
-    xml::Document doc;
-
-    explicit Parsed(std::string_view text) : source(text) {
-        auto parsed = xml::parse(source);
-        if (parsed) {
-            doc = std::move(*parsed);
-        } else {
-            ADD_FAILURE() << to_string(parsed.error());
-        }
-    }
-    Node root() const { return xml::document_element(doc); }
-};
-
-std::vector<std::string> texts(const std::vector<Entry>& entries) {
-    std::vector<std::string> out;
-    for (const Entry& e : entries) out.push_back(to_string(e));
-    return out;
-}
+using testing::Parsed;
+using testing::texts;
 
 constexpr Leaf<PostalAddress> address_leaves[] = {
     {.element = "Street", .member = &PostalAddress::line1},
