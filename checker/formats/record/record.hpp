@@ -86,23 +86,25 @@ bool charge_indicator(Record& record, const std::optional<std::string>& text, st
 
 // ---- BG-22: the document totals, named by each syntax in this order
 
+using belvarn::invoice::DocumentTotals;
+
+// Exactly one of the two members is set.
 struct Total {
-    std::string_view id;           // BT-106
-    std::string_view description;  // a required total's, for its missing entry
-    belvarn::amount::InvoiceAmount belvarn::invoice::DocumentTotals::*required = nullptr;
-    std::optional<belvarn::amount::InvoiceAmount> belvarn::invoice::DocumentTotals::*optional = nullptr;
+    std::string_view id;             // BT-106
+    std::string_view description{};  // a required total's, for its missing entry
+    InvoiceAmount DocumentTotals::*required = nullptr;
+    std::optional<InvoiceAmount> DocumentTotals::*optional = nullptr;
 };
 
-using belvarn::invoice::DocumentTotals;
 inline constexpr std::array<Total, 8> totals{{
-    {"BT-106", "the sum of invoice line net amounts", &DocumentTotals::line_total, nullptr},
-    {"BT-107", "", nullptr, &DocumentTotals::allowance_total},
-    {"BT-108", "", nullptr, &DocumentTotals::charge_total},
-    {"BT-109", "the invoice total amount without VAT", &DocumentTotals::taxable_total, nullptr},
-    {"BT-112", "the invoice total amount with VAT", &DocumentTotals::gross_total, nullptr},
-    {"BT-113", "", nullptr, &DocumentTotals::paid},
-    {"BT-114", "", nullptr, &DocumentTotals::rounding},
-    {"BT-115", "the amount due for payment", &DocumentTotals::due, nullptr},
+    {.id = "BT-106", .description = "the sum of invoice line net amounts", .required = &DocumentTotals::line_total},
+    {.id = "BT-107", .optional = &DocumentTotals::allowance_total},
+    {.id = "BT-108", .optional = &DocumentTotals::charge_total},
+    {.id = "BT-109", .description = "the invoice total amount without VAT", .required = &DocumentTotals::taxable_total},
+    {.id = "BT-112", .description = "the invoice total amount with VAT", .required = &DocumentTotals::gross_total},
+    {.id = "BT-113", .optional = &DocumentTotals::paid},
+    {.id = "BT-114", .optional = &DocumentTotals::rounding},
+    {.id = "BT-115", .description = "the amount due for payment", .required = &DocumentTotals::due},
 }};
 
 // A syntax's element names for `totals`, index by index.
