@@ -18,42 +18,66 @@ using report::Kind;
 constexpr std::string_view summation_below_transaction =
     "/ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementHeaderMonetarySummation";
 
-void document_context(Reader& reader, Invoice& invoice, Node context) {
-    for (const Node child : xml::kids(context)) {
-        const std::string_view name = xml::name(child);
-        if (name == "GuidelineSpecifiedDocumentContextParameter") {
-            invoice.specification_id = xml::child_text(child, "ID");
-        } else if (name == "BusinessProcessSpecifiedDocumentContextParameter") {
-            invoice.business_process = xml::child_text(child, "ID");
-        } else {
-            reader.unlisted("ExchangedDocumentContext", child);
-        }
-    }
-}
+using record::Form;
+using record::Leaf;
+
+constexpr Leaf<Invoice> context_leaves[] = {
+    {.element = "GuidelineSpecifiedDocumentContextParameter", .member = &Invoice::specification_id, .inner = "ID"},
+    {.element = "BusinessProcessSpecifiedDocumentContextParameter",
+     .member = &Invoice::business_process,
+     .inner = "ID"},
+};
+constexpr Leaf<InvoiceNote> note_leaves[] = {
+    {.element = "SubjectCode", .member = &InvoiceNote::subject_code},
+    {.element = "Content", .member = &InvoiceNote::note},
+};
+constexpr Leaf<Invoice> document_leaves[] = {
+    {.element = "ID", .member = &Invoice::number},
+    {.element = "TypeCode", .member = &Invoice::type_code, .form = Form::code},
+};
+constexpr Leaf<Invoice> agreement_leaves[] = {
+    {.element = "BuyerReference", .member = &Invoice::buyer_reference},
+    {.element = "SellerOrderReferencedDocument",
+     .member = &Invoice::sales_order_reference,
+     .inner = "IssuerAssignedID"},
+    {.element = "BuyerOrderReferencedDocument",
+     .member = &Invoice::purchase_order_reference,
+     .inner = "IssuerAssignedID"},
+    {.element = "ContractReferencedDocument", .member = &Invoice::contract_reference, .inner = "IssuerAssignedID"},
+    {.element = "SpecifiedProcuringProject", .member = &Invoice::project_reference, .inner = "ID"},
+};
+constexpr Leaf<Invoice> delivery_leaves[] = {
+    {.element = "DespatchAdviceReferencedDocument",
+     .member = &Invoice::despatch_advice_reference,
+     .inner = "IssuerAssignedID"},
+    {.element = "ReceivingAdviceReferencedDocument",
+     .member = &Invoice::receiving_advice_reference,
+     .inner = "IssuerAssignedID"},
+};
+constexpr Leaf<Delivery> ship_to_leaves[] = {
+    {.element = "Name", .member = &Delivery::party_name},
+};
 
 void note(Reader& reader, Invoice& invoice, Node element) {
     for (const Node child : xml::kids(element)) {
-        const std::string_view name = xml::name(child);
-        if (name != "SubjectCode" && name != "Content") reader.unlisted("IncludedNote", child);
+        if (!record::listed(note_leaves, xml::name(child))) reader.record.not_mapped("IncludedNote", child);
     }
-    // appended even when both are absent
-    invoice.notes.push_back(InvoiceNote{.subject_code = xml::child_text(element, "SubjectCode"),
-                                        .note = xml::child_text(element, "Content")});
+    // the first of each, appended even when both are absent
+    InvoiceNote read{};
+    record::read_first(element, note_leaves, read);
+    invoice.notes.push_back(std::move(read));
 }
 
 void exchanged_document(Reader& reader, Invoice& invoice, Node document) {
     for (const Node child : xml::kids(document)) {
         const std::string_view name = xml::name(child);
-        if (name == "ID") {
-            invoice.number = xml::text(child);
-        } else if (name == "TypeCode") {
-            invoice.type_code = xml::text(child).value_or("");
-        } else if (name == "IssueDateTime") {
+        if (record::read_leaf(document_leaves, child, invoice)) continue;
+        if (name == "IssueDateTime") {
             invoice.issue_date = reader.date(document, "IssueDateTime");
         } else if (name == "IncludedNote") {
             note(reader, invoice, child);
         } else {
-            reader.unlisted("ExchangedDocument", child);
+            reader.record.not_mapped("ExchangedDocument", child);
         }
     }
 }
@@ -65,7 +89,7 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
     std::string id = xml::child_text(document, "IssuerAssignedID").value_or("");
     const auto type = xml::child_text(document, "TypeCode");
     if (!type) {
-        reader.entries.push_back(
+        reader.record.entries.push_back(
             Entry::make(Kind::malformed, type_path,
                         "no type code; which of BT-17 (50), BT-18 (130) or BG-24 (916) this is cannot be told; "
                         "not read")
@@ -73,11 +97,11 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
         return;
     }
     if (*type != "50" && *type != "130" && *type != "916") {
-        reader.entries.push_back(Entry::make(Kind::malformed, type_path,
-                                             "a type code the CII binding does not define; which of BT-17 (50), "
-                                             "BT-18 (130) or BG-24 (916) this is cannot be told; not read")
-                                     .with_term(indexed("BG-24", n))
-                                     .with_value(*type));
+        reader.record.entries.push_back(Entry::make(Kind::malformed, type_path,
+                                                    "a type code the CII binding does not define; which of BT-17 (50), "
+                                                    "BT-18 (130) or BG-24 (916) this is cannot be told; not read")
+                                            .with_term(indexed("BG-24", n))
+                                            .with_value(*type));
         return;
     }
 
@@ -86,7 +110,7 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
         const Term term = *type == "50"    ? Term{"", "BT-17"}
                           : *type == "130" ? Term{"", "BT-18"}
                                            : Term{group, "BT-122"};
-        reader.missing_at(xml::path_of(document), term, "the referenced document's identifier");
+        reader.record.missing_at(xml::path_of(document), term, "the referenced document's identifier");
     }
 
     if (*type == "50") {
@@ -102,7 +126,8 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
             constexpr std::string_view path = "AdditionalReferencedDocument/AttachmentBinaryObject";
             auto content = xml::decode_base64(xml::text(binary).value_or(""));
             if (!content) {
-                reader.entries.push_back(Entry::make(Kind::malformed, path, content.error()).with_term("BT-125"));
+                reader.record.entries.push_back(
+                    Entry::make(Kind::malformed, path, content.error()).with_term("BT-125"));
             } else {
                 auto attachment =
                     Attachment::make(std::move(*content), std::string(xml::attribute(binary, "mimeCode").value_or("")),
@@ -110,7 +135,7 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
                 if (attachment) {
                     supporting.attachment = std::move(*attachment);
                 } else {
-                    reader.entries.push_back(
+                    reader.record.entries.push_back(
                         Entry::make(Kind::malformed, path, to_string(attachment.error())).with_term("BT-125"));
                 }
             }
@@ -136,26 +161,17 @@ TaxRepresentative tax_representative(Reader& reader, Node party) {
 void agreement(Reader& reader, Invoice& invoice, Node element) {
     for (const Node child : xml::kids(element)) {
         const std::string_view name = xml::name(child);
-        if (name == "BuyerReference") {
-            invoice.buyer_reference = xml::text(child);
-        } else if (name == "SellerTradeParty") {
+        if (record::read_leaf(agreement_leaves, child, invoice)) continue;
+        if (name == "SellerTradeParty") {
             invoice.seller = reader.party(child, true);
         } else if (name == "BuyerTradeParty") {
             invoice.buyer = reader.party(child, false);
         } else if (name == "SellerTaxRepresentativeTradeParty") {
             invoice.tax_representative = tax_representative(reader, child);
-        } else if (name == "SellerOrderReferencedDocument") {
-            invoice.sales_order_reference = xml::child_text(child, "IssuerAssignedID");
-        } else if (name == "BuyerOrderReferencedDocument") {
-            invoice.purchase_order_reference = xml::child_text(child, "IssuerAssignedID");
-        } else if (name == "ContractReferencedDocument") {
-            invoice.contract_reference = xml::child_text(child, "IssuerAssignedID");
         } else if (name == "AdditionalReferencedDocument") {
             referenced_document(reader, invoice, child);
-        } else if (name == "SpecifiedProcuringProject") {
-            invoice.project_reference = xml::child_text(child, "ID");
         } else {
-            reader.unlisted("ApplicableHeaderTradeAgreement", child);
+            reader.record.not_mapped("ApplicableHeaderTradeAgreement", child);
         }
     }
 }
@@ -165,14 +181,14 @@ bool ship_to(Reader& reader, Delivery& delivery, Node party) {
     bool seen = false;
     for (const Node child : xml::kids(party)) {
         const std::string_view name = xml::name(child);
-        if (name == "ID" || name == "GlobalID") {
+        if (record::read_leaf(ship_to_leaves, child, delivery)) {
+            // a name alone is a ship-to party
+        } else if (name == "ID" || name == "GlobalID") {
             delivery.location = identifier(child);
-        } else if (name == "Name") {
-            delivery.party_name = xml::text(child);
         } else if (name == "PostalTradeAddress") {
             delivery.address = reader.address(child);
         } else {
-            reader.unlisted("ShipToTradeParty", child);
+            reader.record.not_mapped("ShipToTradeParty", child);
             continue;
         }
         seen = true;
@@ -185,17 +201,14 @@ void delivery(Reader& reader, Invoice& invoice, Node element) {
     bool seen = false;
     for (const Node child : xml::kids(element)) {
         const std::string_view name = xml::name(child);
+        if (record::read_leaf(delivery_leaves, child, invoice)) continue;
         if (name == "ShipToTradeParty") {
             seen = ship_to(reader, group, child) || seen;
         } else if (name == "ActualDeliverySupplyChainEvent") {
             group.date = reader.date(child, "OccurrenceDateTime");
             seen = seen || group.date.has_value();
-        } else if (name == "DespatchAdviceReferencedDocument") {
-            invoice.despatch_advice_reference = xml::child_text(child, "IssuerAssignedID");
-        } else if (name == "ReceivingAdviceReferencedDocument") {
-            invoice.receiving_advice_reference = xml::child_text(child, "IssuerAssignedID");
         } else {
-            reader.unlisted("ApplicableHeaderTradeDelivery", child);
+            reader.record.not_mapped("ApplicableHeaderTradeDelivery", child);
         }
     }
     // the two advice references are invoice fields and stay either way
@@ -214,11 +227,11 @@ void transaction(Reader& reader, Invoice& invoice, Node element) {
         } else if (name == "ApplicableHeaderTradeSettlement") {
             reader.settlement(invoice, child);
         } else {
-            reader.unlisted("SupplyChainTradeTransaction", child);
+            reader.record.not_mapped("SupplyChainTradeTransaction", child);
         }
     }
     if (!xml::kid(element, "ApplicableHeaderTradeSettlement")) {
-        reader.missing_totals(xml::path_of(element) + std::string(summation_below_transaction));
+        record::missing_totals(reader.record, xml::path_of(element) + std::string(summation_below_transaction));
     }
 }
 
@@ -226,9 +239,9 @@ void transaction(Reader& reader, Invoice& invoice, Node element) {
 
 Invoice Reader::read(Node root) {
     // before any child: lines ahead of the settlement still compare their amounts with BT-5
-    specification_id = xml::child_text(
+    record.specification_id = xml::child_text(
         xml::kid(xml::kid(root, "ExchangedDocumentContext"), "GuidelineSpecifiedDocumentContextParameter"), "ID");
-    invoice_currency =
+    record.invoice_currency =
         xml::child_text(xml::kid(xml::kid(root, "SupplyChainTradeTransaction"), "ApplicableHeaderTradeSettlement"),
                         "InvoiceCurrencyCode");
 
@@ -236,17 +249,18 @@ Invoice Reader::read(Node root) {
     for (const Node child : xml::kids(root)) {
         const std::string_view name = xml::name(child);
         if (name == "ExchangedDocumentContext") {
-            document_context(*this, invoice, child);
+            record::read_leaves(record, child, context_leaves, invoice, "ExchangedDocumentContext");
         } else if (name == "ExchangedDocument") {
             exchanged_document(*this, invoice, child);
         } else if (name == "SupplyChainTradeTransaction") {
             transaction(*this, invoice, child);
         } else {
-            unlisted("CrossIndustryInvoice", child);
+            record.not_mapped("CrossIndustryInvoice", child);
         }
     }
     if (!xml::kid(root, "SupplyChainTradeTransaction")) {
-        missing_totals(xml::path_of(root) + "/SupplyChainTradeTransaction" + std::string(summation_below_transaction));
+        record::missing_totals(
+            record, xml::path_of(root) + "/SupplyChainTradeTransaction" + std::string(summation_below_transaction));
     }
 
     // nothing else depends on the kind: amounts keep the signs the document gives them

@@ -19,8 +19,7 @@
 namespace belvarn_formats::cii::read {
 namespace {
 
-using belvarn::invoice::DocumentKind;
-using belvarn::invoice::Invoice;
+using namespace belvarn::invoice;
 using report::Entry;
 using report::Kind;
 using testing::Finished;

@@ -8,10 +8,7 @@ namespace belvarn_formats::cii::read {
 namespace {
 
 using belvarn::amount::UnitPriceAmount;
-using belvarn::invoice::InvoiceLine;
-using belvarn::invoice::Item;
-using belvarn::invoice::ItemAttribute;
-using belvarn::invoice::LineAllowanceCharge;
+using namespace belvarn::invoice;
 using belvarn::numeric::Decimal;
 using belvarn::numeric::Percentage;
 using belvarn::numeric::Quantity;
@@ -34,30 +31,37 @@ std::optional<std::string_view> unit_code_of(Node quantity) {
 
 bool has_text(Node element) { return xml::text(element).has_value(); }
 
+constexpr record::Leaf<Item> item_leaves[] = {
+    {.element = "SellerAssignedID", .member = &Item::seller_identifier},
+    {.element = "BuyerAssignedID", .member = &Item::buyer_identifier},
+    {.element = "Name", .member = &Item::name},
+    {.element = "Description", .member = &Item::description},
+    {.element = "OriginTradeCountry", .member = &Item::origin_country, .inner = "ID"},
+};
+constexpr record::Leaf<InvoiceLine> line_agreement_leaves[] = {
+    {.element = "BuyerOrderReferencedDocument", .member = &InvoiceLine::order_line_reference, .inner = "LineID"},
+};
+constexpr record::Leaf<InvoiceLine> line_settlement_leaves[] = {
+    {.element = "ReceivableSpecifiedTradeAccountingAccount",
+     .member = &InvoiceLine::accounting_reference,
+     .inner = "ID"},
+};
+
 Item read_item(Reader& r, Node product) {
     Item item;
     for (const Node child : xml::kids(product)) {
         const std::string_view n = xml::name(child);
+        if (record::read_leaf(item_leaves, child, item)) continue;
         if (n == "GlobalID") {
             item.standard_identifier = identifier(child);
-        } else if (n == "SellerAssignedID") {
-            item.seller_identifier = xml::text(child);
-        } else if (n == "BuyerAssignedID") {
-            item.buyer_identifier = xml::text(child);
-        } else if (n == "Name") {
-            item.name = xml::text(child);
-        } else if (n == "Description") {
-            item.description = xml::text(child);
         } else if (n == "ApplicableProductCharacteristic") {
             item.attributes.push_back(
                 ItemAttribute{.name = xml::child_text(child, "Description"), .value = xml::child_text(child, "Value")});
         } else if (n == "DesignatedProductClassification") {
             if (const Node code = xml::kid(child, "ClassCode"))
                 item.classification_identifiers.push_back(identifier(code));
-        } else if (n == "OriginTradeCountry") {
-            item.origin_country = xml::child_text(child, "ID");
         } else {
-            r.unlisted("SpecifiedTradeProduct", child);
+            r.record.not_mapped("SpecifiedTradeProduct", child);
         }
     }
     return item;
@@ -78,7 +82,7 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         const Node indicator = xml::kid(xml::kid(ac, "ChargeIndicator"), "Indicator");
         const std::string text = xml::text(indicator).value_or(std::string{});
         if (!indicator || text == "false" || text == "0") {
-            if (auto d = unit_price(ac, "ActualAmount", {group, "BT-147"}))
+            if (auto d = record::unit_price(record, ac, "ActualAmount", {group, "BT-147"}))
                 line.price.price_discount = UnitPriceAmount{*d};
             return;
         }
@@ -86,31 +90,32 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         path.append("/ChargeIndicator/Indicator");
         const std::string term = group + "/BT-147";
         if (text == "true" || text == "1") {
-            entries.push_back(Entry::make(Kind::malformed, std::move(path),
-                                          "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a "
-                                          "price-level charge; not read")
-                                  .with_term(term)
-                                  .with_value(text)
-                                  .with_rule("CII-SR-119"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, std::move(path),
+                            "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a "
+                            "price-level charge; not read")
+                    .with_term(term)
+                    .with_value(text)
+                    .with_rule("CII-SR-119"));
         } else {
-            entries.push_back(Entry::make(Kind::malformed, std::move(path),
-                                          "not an xs:boolean; whether this is a discount cannot be told; not read")
-                                  .with_term(term)
-                                  .with_value(text)
-                                  .with_hint("the value must be `true` or `false`"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, std::move(path),
+                            "not an xs:boolean; whether this is a discount cannot be told; not read")
+                    .with_term(term)
+                    .with_value(text)
+                    .with_hint("the value must be `true` or `false`"));
         }
     };
 
     const auto read_agreement = [&](Node agreement) {
         for (const Node child : xml::kids(agreement)) {
             const std::string_view n = xml::name(child);
-            if (n == "BuyerOrderReferencedDocument") {
-                line.order_line_reference = xml::child_text(child, "LineID");
-            } else if (n == "NetPriceProductTradePrice") {
-                line.price.net_price =
-                    UnitPriceAmount{unit_price(child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
+            if (record::read_leaf(line_agreement_leaves, child, line)) continue;
+            if (n == "NetPriceProductTradePrice") {
+                line.price.net_price = UnitPriceAmount{
+                    record::unit_price(record, child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
                 line.price.base_quantity.reset();
-                if (auto q = decimal(child, "BasisQuantity", {group, "BT-149"}))
+                if (auto q = record::decimal(record, child, "BasisQuantity", {group, "BT-149"}))
                     line.price.base_quantity = Quantity{*q};
                 line.price.base_quantity_code.reset();
                 if (auto code = unit_code_of(xml::kid(child, "BasisQuantity"))) {
@@ -118,12 +123,12 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
                 }
             } else if (n == "GrossPriceProductTradePrice") {
                 line.price.gross_price.reset();
-                if (auto p = unit_price(child, "ChargeAmount", {group, "BT-148"}))
+                if (auto p = record::unit_price(record, child, "ChargeAmount", {group, "BT-148"}))
                     line.price.gross_price = UnitPriceAmount{*p};
                 read_discount(child);
                 gross_price = child;
             } else {
-                unlisted("SpecifiedLineTradeAgreement", child);
+                record.not_mapped("SpecifiedLineTradeAgreement", child);
             }
         }
     };
@@ -133,11 +138,11 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         auto& list = charge ? line.charges : line.allowances;
         const std::string sub = group + "/" + indexed(charge ? "BG-28" : "BG-27", list.size());
         LineAllowanceCharge a;
-        a.amount = required_amount(ac, "ActualAmount", {sub, charge ? "BT-141" : "BT-136"},
-                                   charge ? "the line charge amount" : "the line allowance amount")
+        a.amount = record::required_amount(record, ac, "ActualAmount", {sub, charge ? "BT-141" : "BT-136"},
+                                           charge ? "the line charge amount" : "the line allowance amount")
                        .value_or(belvarn::amount::InvoiceAmount{});
         a.base_amount = amount(ac, "BasisAmount", {sub, charge ? "BT-142" : "BT-137"});
-        if (auto p = decimal(ac, "CalculationPercent", {sub, charge ? "BT-143" : "BT-138"}))
+        if (auto p = record::decimal(record, ac, "CalculationPercent", {sub, charge ? "BT-143" : "BT-138"}))
             a.percentage = Percentage{*p};
         a.reason = xml::child_text(ac, "Reason");
         a.reason_code = xml::child_text(ac, "ReasonCode");
@@ -153,12 +158,12 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
                             "read")
                     .with_term(group + "/BT-128");
             if (type) entry.with_value(*type);
-            entries.push_back(std::move(entry));
+            record.entries.push_back(std::move(entry));
             return;
         }
         auto id = xml::child_text(document, "IssuerAssignedID");
         if (!id) {
-            missing_at(xml::path_of(document), {group, "BT-128"}, "the invoice line object identifier");
+            record.missing_at(xml::path_of(document), {group, "BT-128"}, "the invoice line object identifier");
             return;
         }
         line.object_identifier = belvarn::identifier::Identifier{
@@ -168,11 +173,12 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
     const auto read_settlement = [&](Node settlement) {
         for (const Node child : xml::kids(settlement)) {
             const std::string_view n = xml::name(child);
+            if (record::read_leaf(line_settlement_leaves, child, line)) continue;
             if (n == "ApplicableTradeTax") {
                 say_non_vat(child, {group, "BT-151"});
                 line.vat.category = required_code(child, {group, "BT-151"});
                 line.vat.rate.reset();
-                if (auto rate = decimal(child, "RateApplicablePercent", {group, "BT-152"}))
+                if (auto rate = record::decimal(record, child, "RateApplicablePercent", {group, "BT-152"}))
                     line.vat.rate = Percentage{*rate};
             } else if (n == "BillingSpecifiedPeriod") {
                 line.period =
@@ -181,13 +187,11 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
                 read_allowance_charge(child);
             } else if (n == "AdditionalReferencedDocument") {
                 read_object_identifier(child);
-            } else if (n == "ReceivableSpecifiedTradeAccountingAccount") {
-                line.accounting_reference = xml::child_text(child, "ID");
             } else if (n == "SpecifiedTradeSettlementLineMonetarySummation") {
                 line.net_amount =
                     amount(child, "LineTotalAmount", {group, "BT-131"}).value_or(belvarn::amount::InvoiceAmount{});
             } else {
-                unlisted("SpecifiedLineTradeSettlement", child);
+                record.not_mapped("SpecifiedLineTradeSettlement", child);
             }
         }
     };
@@ -203,25 +207,27 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
             read_agreement(child);
         } else if (n == "SpecifiedLineTradeDelivery") {
             if (const Node billed = xml::kid(child, "BilledQuantity")) {
-                line.quantity = Quantity{decimal(child, "BilledQuantity", {group, "BT-129"}).value_or(Decimal{})};
+                line.quantity =
+                    Quantity{record::decimal(record, child, "BilledQuantity", {group, "BT-129"}).value_or(Decimal{})};
                 line.unit_code = std::string(belvarn::text::trim(first_attribute(billed, "unitCode").value_or("")));
             }
         } else if (n == "SpecifiedLineTradeSettlement") {
             read_settlement(child);
         } else {
-            unlisted("IncludedSupplyChainTradeLineItem", child);
+            record.not_mapped("IncludedSupplyChainTradeLineItem", child);
         }
     }
 
     // BT-149 is one term; the net price's base quantity is the one read
     if (has_text(xml::kid(gross_price, "BasisQuantity"))) {
-        const auto gross = decimal(gross_price, "BasisQuantity", {group, "BT-149"});
+        const auto gross = record::decimal(record, gross_price, "BasisQuantity", {group, "BT-149"});
         const auto& net = line.price.base_quantity;
         if (gross && (!net || net->value != *gross)) {
-            entries.push_back(Entry::make(Kind::malformed, "GrossPriceProductTradePrice/BasisQuantity",
-                                          "the gross price's base quantity differs from the net price's; BT-149 is one "
-                                          "term, read from the net price")
-                                  .with_term(group + "/BT-149"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, "GrossPriceProductTradePrice/BasisQuantity",
+                            "the gross price's base quantity differs from the net price's; BT-149 is one "
+                            "term, read from the net price")
+                    .with_term(group + "/BT-149"));
         }
     }
 
@@ -247,7 +253,7 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
          "the invoiced item VAT category code"},
     };
     for (const auto& r : required) {
-        if (!r.present) missing_at(xml::path_of(element), {group, r.id}, r.description);
+        if (!r.present) record.missing_at(xml::path_of(element), {group, r.id}, r.description);
     }
     return line;
 }

@@ -58,12 +58,12 @@ struct Read {
 Read read_line(std::string_view xml, std::size_t index = 0, std::optional<std::string> bt24 = std::string(en16931)) {
     const Fixture f(xml);
     Reader r;
-    r.specification_id = std::move(bt24);
-    r.invoice_currency = "EUR";
+    r.record.specification_id = std::move(bt24);
+    r.record.invoice_currency = "EUR";
     Read out;
     out.line = r.line(f.at({"SupplyChainTradeTransaction", "IncludedSupplyChainTradeLineItem"}), index);
-    out.entries = texts(r.entries);
-    out.unmapped = r.unmapped;
+    out.entries = texts(r.record.entries);
+    out.unmapped = r.record.unmapped;
     return out;
 }
 
@@ -160,19 +160,19 @@ TEST(ReaderLine, QuantityAndUnitCode) {
         SCOPED_TRACE(c.delivery);
         const Fixture f(complete_line({}, c.delivery));
         Reader r;
-        r.specification_id = std::string(en16931);
+        r.record.specification_id = std::string(en16931);
         const auto line = r.line(f.at({"SupplyChainTradeTransaction", "IncludedSupplyChainTradeLineItem"}), 0);
         EXPECT_EQ(to_string(line.quantity), c.quantity);
         EXPECT_EQ(line.unit_code, c.unit);
         std::vector<std::string_view> requested;
         std::vector<std::string_view> malformed;
-        for (const auto& e : r.entries) {
+        for (const auto& e : r.record.entries) {
             if (e.kind == Kind::missing) requested.push_back(*e.term);
             if (e.kind == Kind::malformed) malformed.push_back(e.path);
         }
         EXPECT_EQ(requested, c.requested);
         EXPECT_EQ(malformed, c.malformed);
-        EXPECT_TRUE(r.unmapped.empty());  // other delivery children are not reported
+        EXPECT_TRUE(r.record.unmapped.empty());  // other delivery children are not reported
     }
 }
 

@@ -1,13 +1,12 @@
 #include "formats/cii/read/read.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace belvarn_formats::cii::read {
 namespace {
 
-using belvarn::invoice::Contact;
-using belvarn::invoice::Party;
-using belvarn::invoice::PostalAddress;
+using namespace belvarn::invoice;
 
 // VA marks the VAT identifier (BT-31, BT-48); every other scheme, or none, is a tax registration.
 void read_tax_registration(Party& party, Node registration) {
@@ -22,12 +21,38 @@ void read_tax_registration(Party& party, Node registration) {
     }
 }
 
+using record::Form;
+using record::Leaf;
+
+// The first of each; a contact's other children go unreported.
+constexpr Leaf<Contact> contact_leaves[] = {
+    {.element = "PersonName", .member = &Contact::name},
+    {.element = "TelephoneUniversalCommunication", .member = &Contact::phone, .inner = "CompleteNumber"},
+    {.element = "EmailURIUniversalCommunication", .member = &Contact::email, .inner = "URIID"},
+};
+// BT-33 has no buyer counterpart
+constexpr Leaf<Party> seller_leaves[] = {
+    {.element = "Name", .member = &Party::name},
+    {.element = "Description", .member = &Party::additional_legal_information},
+};
+constexpr Leaf<Party> buyer_leaves[] = {
+    {.element = "Name", .member = &Party::name},
+};
+constexpr Leaf<PostalAddress> address_leaves[] = {
+    {.element = "PostcodeCode", .member = &PostalAddress::post_code},
+    {.element = "LineOne", .member = &PostalAddress::line1},
+    {.element = "LineTwo", .member = &PostalAddress::line2},
+    {.element = "LineThree", .member = &PostalAddress::line3},
+    {.element = "CityName", .member = &PostalAddress::city},
+    // present even when empty: the rules tell empty from absent
+    {.element = "CountryID", .member = &PostalAddress::country, .form = Form::code},
+    {.element = "CountrySubDivisionName", .member = &PostalAddress::subdivision},
+};
+
 Contact read_contact(Node contact) {
     Contact c;
-    c.name = xml::child_text(contact, "PersonName");
+    record::read_first(contact, contact_leaves, c);
     if (!c.name) c.name = xml::child_text(contact, "DepartmentName");
-    c.phone = xml::child_text(xml::kid(contact, "TelephoneUniversalCommunication"), "CompleteNumber");
-    c.email = xml::child_text(xml::kid(contact, "EmailURIUniversalCommunication"), "URIID");
     return c;
 }
 
@@ -42,12 +67,11 @@ Party Reader::party(Node element, bool is_seller) {
     Party party;
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
+        if (record::read_leaf(is_seller ? std::span<const Leaf<Party>>(seller_leaves) : buyer_leaves, child, party)) {
+            continue;
+        }
         if (n == "ID" || n == "GlobalID") {
             party.identifiers.push_back(identifier(child));
-        } else if (n == "Name") {
-            party.name = xml::text(child);
-        } else if (n == "Description" && is_seller) {  // BT-33 has no buyer counterpart
-            party.additional_legal_information = xml::text(child);
         } else if (n == "SpecifiedLegalOrganization") {
             party.legal_registration = identifier_of(xml::kid(child, "ID"));
             party.trading_name = xml::child_text(child, "TradingBusinessName");
@@ -60,7 +84,7 @@ Party Reader::party(Node element, bool is_seller) {
         } else if (n == "PostalTradeAddress") {
             party.address = address(child);
         } else {
-            unlisted("TradeParty", child);
+            record.not_mapped("TradeParty", child);
         }
     }
     return party;
@@ -68,26 +92,7 @@ Party Reader::party(Node element, bool is_seller) {
 
 PostalAddress Reader::address(Node element) {
     PostalAddress address;
-    for (const Node child : xml::kids(element)) {
-        const std::string_view n = xml::name(child);
-        if (n == "PostcodeCode") {
-            address.post_code = xml::text(child);
-        } else if (n == "LineOne") {
-            address.line1 = xml::text(child);
-        } else if (n == "LineTwo") {
-            address.line2 = xml::text(child);
-        } else if (n == "LineThree") {
-            address.line3 = xml::text(child);
-        } else if (n == "CityName") {
-            address.city = xml::text(child);
-        } else if (n == "CountryID") {  // present even when empty: the rules tell empty from absent
-            address.country = xml::text(child).value_or(std::string{});
-        } else if (n == "CountrySubDivisionName") {
-            address.subdivision = xml::text(child);
-        } else {
-            unlisted("PostalTradeAddress", child);
-        }
-    }
+    record::read_leaves(record, element, address_leaves, address, "PostalTradeAddress");
     return address;
 }
 

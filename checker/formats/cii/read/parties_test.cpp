@@ -50,8 +50,8 @@ TEST(ReaderParty, ReadsEveryMappedChild) {
     EXPECT_EQ(p.contact.phone, "+49 1");
     EXPECT_EQ(p.contact.email, "a@example.org");
     EXPECT_EQ(p.address.city, "Berlin");
-    EXPECT_TRUE(r.entries.empty());
-    EXPECT_TRUE(r.unmapped.empty());
+    EXPECT_TRUE(r.record.entries.empty());
+    EXPECT_TRUE(r.record.unmapped.empty());
 }
 
 TEST(ReaderParty, BuyerHasNoDescription) {
@@ -61,8 +61,8 @@ TEST(ReaderParty, BuyerHasNoDescription) {
     const auto p = r.party(f.at(), false);
     EXPECT_FALSE(p.additional_legal_information);
     EXPECT_EQ(p.name, "B");
-    EXPECT_EQ(r.unmapped, (std::set<std::string>{"TradeParty/Description", "TradeParty/RoleCode"}));
-    EXPECT_TRUE(r.entries.empty());  // parties raise no entries of their own
+    EXPECT_EQ(r.record.unmapped, (std::set<std::string>{"TradeParty/Description", "TradeParty/RoleCode"}));
+    EXPECT_TRUE(r.record.entries.empty());  // parties raise no entries of their own
 }
 
 TEST(ReaderParty, TaxRegistrationByExactSchemeVa) {
@@ -134,7 +134,8 @@ TEST(ReaderAddress, ReadsTheSevenFieldsAndCollectsTheRest) {
                                                   .post_code = "10115",
                                                   .subdivision = "Berlin",  // D16B lets it repeat; the last is kept
                                                   .country = "DE"}));
-    EXPECT_EQ(r.unmapped, (std::set<std::string>{"PostalTradeAddress/LineFour", "PostalTradeAddress/StreetName"}));
+    EXPECT_EQ(r.record.unmapped,
+              (std::set<std::string>{"PostalTradeAddress/LineFour", "PostalTradeAddress/StreetName"}));
 }
 
 TEST(ReaderAddress, EmptyCountryIsPresentAndEmpty) {

@@ -12,13 +12,13 @@
 #include "core/identifier/identifier.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/numeric/decimal.hpp"
+#include "formats/record/record.hpp"
 #include "formats/report/report.hpp"
 #include "formats/xml/term.hpp"
 #include "formats/xml/xml.hpp"
 
 #include <cstddef>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +32,8 @@ using xml::Term;
 using report::not_mapped_message;
 
 struct Reader {
-    std::vector<Entry> entries{};                   // in the order found
-    std::optional<std::string> invoice_currency{};  // BT-5: amounts in another currency are not read
-    std::optional<std::string> specification_id{};  // BT-24: decides which absent terms are reported
-    // "{parent}/{child}" of every child met and not mapped; byte order, each once
-    std::set<std::string> unmapped{};
+    // entries, unmapped children, BT-5 and BT-24
+    record::Record record{.syntax = {.name = "CII"}};
 
     // ---- the mapping
 
@@ -53,30 +50,10 @@ struct Reader {
     // The entries, then one unmapped entry per member of the unmapped set.
     std::vector<Entry> finish() &&;
 
-    // ---- recording
+    // ---- value readers CII has its own way: the child `name` of `parent`
 
-    void malformed(std::string path, std::string message, std::string_view value);
-    // information the model cannot hold
-    void not_held(std::string path, std::string message);
-    // A missing entry when the declared profile needs the term; nothing otherwise.
-    void missing_at(std::string path, Term term, std::string_view description);
-    // A child the group does not list: "{group}/{child}" joins the unmapped set.
-    void unlisted(std::string_view group, Node child);
-
-    // ---- value readers: the child `name` of `parent`; absent when missing or blank
-
-    // The currency is checked before the number, so a foreign amount gives one entry.
+    // As record::amount, but a blank amount is not read at all, whatever its currency.
     std::optional<belvarn::amount::InvoiceAmount> amount(Node parent, std::string_view name, Term term);
-    // Whether the element's currencyID, if any, is ISO 4217 and the invoice currency.
-    bool in_document_currency(Node element, std::string_view path, Term term);
-    // As amount; an absent child is reported at the parent's path.
-    std::optional<belvarn::amount::InvoiceAmount> required_amount(Node parent, std::string_view name, Term term,
-                                                                  std::string_view description);
-    // BT-106, BT-109, BT-112 and BT-115 at once, when the summation is absent as a whole.
-    void missing_totals(std::string_view path);
-    std::optional<belvarn::numeric::Decimal> decimal(Node parent, std::string_view name, Term term);
-    // Any scale; the currency is checked as for amounts.
-    std::optional<belvarn::numeric::Decimal> unit_price(Node parent, std::string_view name, Term term);
     // A DateTimeString (DateString for TaxPointDate) in format 102. Date entries carry no term.
     std::optional<belvarn::date::Date> date(Node parent, std::string_view name);
     // ChargeIndicator/Indicator: true for a charge; unreadable reads as an allowance.

@@ -84,18 +84,30 @@ struct Walk {
                  std::string_view value, std::string_view rule) {
         std::string message = std::move(message_start);
         message.append("; the first (").append(first).append(") is read");
-        reader.entries.push_back(
+        reader.record.entries.push_back(
             Entry::make(Kind::duplicate, path, std::move(message)).with_term(term).with_value(value).with_rule(rule));
     }
 };
 
+using record::Form;
+using record::Leaf;
+
+constexpr Leaf<Invoice> settlement_leaves[] = {
+    {.element = "InvoiceCurrencyCode", .member = &Invoice::currency, .form = Form::code},
+    {.element = "TaxCurrencyCode", .member = &Invoice::vat_accounting_currency, .form = Form::code},
+    {.element = "ReceivableSpecifiedTradeAccountingAccount", .member = &Invoice::accounting_reference, .inner = "ID"},
+};
+
+// The header totals, in the order of record::totals.
+constexpr record::TotalNames total_names{
+    "LineTotalAmount",  "AllowanceTotalAmount", "ChargeTotalAmount", "TaxBasisTotalAmount",
+    "GrandTotalAmount", "TotalPrepaidAmount",   "RoundingAmount",    "DuePayableAmount",
+};
+
 void Walk::dispatch(Node child) {
     const std::string_view name = xml::name(child);
-    if (name == "InvoiceCurrencyCode") {
-        invoice.currency = xml::text(child).value_or("");
-    } else if (name == "TaxCurrencyCode") {
-        invoice.vat_accounting_currency = xml::text(child).value_or("");
-    } else if (name == "CreditorReferenceID") {
+    if (record::read_leaf(settlement_leaves, child, invoice)) return;
+    if (name == "CreditorReferenceID") {
         creditor = xml::text(child);
     } else if (name == "PaymentReference") {
         payment.remittance_information = xml::text(child);
@@ -125,12 +137,10 @@ void Walk::dispatch(Node child) {
         logistics_charge(child);
     } else if (name == "SpecifiedTradeSettlementPaymentMeans") {
         payment_means(child);
-    } else if (name == "ReceivableSpecifiedTradeAccountingAccount") {
-        invoice.accounting_reference = xml::child_text(child, "ID");
     } else if (name == "SpecifiedTradeSettlementHeaderMonetarySummation") {
         totals(child);
     } else {
-        reader.unlisted(settlement_group, child);
+        reader.record.not_mapped(settlement_group, child);
     }
 }
 
@@ -143,7 +153,7 @@ void Walk::trade_tax(Node tax) {
             if (const auto mapped = vat_point_date_code_from_cii(*code)) {
                 invoice.vat_point_date_code = std::string(*mapped);
             } else {
-                reader.entries.push_back(
+                reader.record.entries.push_back(
                     Entry::make(Kind::malformed, "ApplicableTradeTax/DueDateTypeCode",
                                 "not a CII VAT point date code (5, 29 or 72, UNTDID 2475)")
                         .with_term("BT-8")
@@ -158,15 +168,15 @@ void Walk::trade_tax(Node tax) {
 
     const std::string group = indexed("BG-23", invoice.vat_breakdown.size());
     VatBreakdown breakdown{};
-    breakdown.taxable_amount =
-        reader.required_amount(tax, "BasisAmount", Term{group, "BT-116"}, "the VAT category taxable amount")
-            .value_or(InvoiceAmount{});
-    breakdown.tax_amount =
-        reader.required_amount(tax, "CalculatedAmount", Term{group, "BT-117"}, "the VAT category tax amount")
-            .value_or(InvoiceAmount{});
+    breakdown.taxable_amount = record::required_amount(reader.record, tax, "BasisAmount", Term{group, "BT-116"},
+                                                       "the VAT category taxable amount")
+                                   .value_or(InvoiceAmount{});
+    breakdown.tax_amount = record::required_amount(reader.record, tax, "CalculatedAmount", Term{group, "BT-117"},
+                                                   "the VAT category tax amount")
+                               .value_or(InvoiceAmount{});
     reader.say_non_vat(tax, Term{group, "BT-118"});
     breakdown.category = reader.required_code(tax, Term{group, "BT-118"});
-    breakdown.rate = percentage(reader.decimal(tax, "RateApplicablePercent", Term{group, "BT-119"}));
+    breakdown.rate = percentage(record::decimal(reader.record, tax, "RateApplicablePercent", Term{group, "BT-119"}));
     breakdown.exemption_reason = xml::child_text(tax, "ExemptionReason");
     breakdown.exemption_reason_code = xml::child_text(tax, "ExemptionReasonCode");
     invoice.vat_breakdown.push_back(std::move(breakdown));
@@ -178,7 +188,7 @@ void Walk::preceding_invoice(Node document) {
         preceding.reference = std::move(*reference);
     } else {
         const std::string term = indexed("BG-3", invoice.preceding_invoices.size()) + "/BT-25";
-        reader.missing_at(xml::path_of(document), Term{"", term}, "the preceding invoice reference");
+        reader.record.missing_at(xml::path_of(document), Term{"", term}, "the preceding invoice reference");
     }
     preceding.issue_date = reader.date(document, "FormattedIssueDateTime");
     invoice.preceding_invoices.push_back(std::move(preceding));
@@ -195,19 +205,19 @@ void Walk::allowance_charge(Node element) {
     const bool charge = reader.is_charge(element, "SpecifiedTradeAllowanceCharge");
     auto& list = charge ? invoice.charges : invoice.allowances;
     const std::string group = indexed(charge ? "BG-21" : "BG-20", list.size());
-    DocumentAllowanceCharge record{};
-    record.vat = reader.required_trade_tax(element, "CategoryTradeTax", Term{group, charge ? "BT-102" : "BT-95"},
-                                           Term{group, charge ? "BT-103" : "BT-96"});
-    record.amount = reader
-                        .required_amount(element, "ActualAmount", Term{group, charge ? "BT-99" : "BT-92"},
-                                         charge ? "the charge amount" : "the allowance amount")
-                        .value_or(InvoiceAmount{});
-    record.base_amount = reader.amount(element, "BasisAmount", Term{group, charge ? "BT-100" : "BT-93"});
-    record.percentage =
-        percentage(reader.decimal(element, "CalculationPercent", Term{group, charge ? "BT-101" : "BT-94"}));
-    record.reason = xml::child_text(element, "Reason");
-    record.reason_code = xml::child_text(element, "ReasonCode");
-    list.push_back(std::move(record));
+    DocumentAllowanceCharge row{};
+    row.vat = reader.required_trade_tax(element, "CategoryTradeTax", Term{group, charge ? "BT-102" : "BT-95"},
+                                        Term{group, charge ? "BT-103" : "BT-96"});
+    row.amount =
+        record::required_amount(reader.record, element, "ActualAmount", Term{group, charge ? "BT-99" : "BT-92"},
+                                charge ? "the charge amount" : "the allowance amount")
+            .value_or(InvoiceAmount{});
+    row.base_amount = reader.amount(element, "BasisAmount", Term{group, charge ? "BT-100" : "BT-93"});
+    row.percentage = percentage(
+        record::decimal(reader.record, element, "CalculationPercent", Term{group, charge ? "BT-101" : "BT-94"}));
+    row.reason = xml::child_text(element, "Reason");
+    row.reason_code = xml::child_text(element, "ReasonCode");
+    list.push_back(std::move(row));
 }
 
 void Walk::logistics_charge(Node element) {
@@ -215,21 +225,22 @@ void Walk::logistics_charge(Node element) {
     const bool extension =
         spec && (spec->find("#conformant#") != std::string::npos || spec->find(":conformant:") != std::string::npos);
     if (!extension) {
-        reader.entries.push_back(Entry::make(Kind::unmapped,
-                                             "ApplicableHeaderTradeSettlement/SpecifiedLogisticsServiceCharge",
-                                             "a logistics service charge, which the core does not count")
-                                     .with_rule("CII-SR-396")
-                                     .with_hint("declare the extension in BT-24 (`#conformant#`), or send the "
-                                                "charge as a document-level charge (BG-21)"));
+        reader.record.entries.push_back(Entry::make(Kind::unmapped,
+                                                    "ApplicableHeaderTradeSettlement/SpecifiedLogisticsServiceCharge",
+                                                    "a logistics service charge, which the core does not count")
+                                            .with_rule("CII-SR-396")
+                                            .with_hint("declare the extension in BT-24 (`#conformant#`), or send the "
+                                                       "charge as a document-level charge (BG-21)"));
         return;
     }
     const std::string group = indexed("BG-21", invoice.charges.size());
-    DocumentAllowanceCharge record{};
-    record.vat = reader.required_trade_tax(element, "AppliedTradeTax", Term{group, "BT-102"}, Term{group, "BT-103"});
-    record.amount = reader.required_amount(element, "AppliedAmount", Term{group, "BT-99"}, "the charge amount")
-                        .value_or(InvoiceAmount{});
-    record.reason = xml::child_text(element, "Description");
-    invoice.charges.push_back(std::move(record));
+    DocumentAllowanceCharge row{};
+    row.vat = reader.required_trade_tax(element, "AppliedTradeTax", Term{group, "BT-102"}, Term{group, "BT-103"});
+    row.amount =
+        record::required_amount(reader.record, element, "AppliedAmount", Term{group, "BT-99"}, "the charge amount")
+            .value_or(InvoiceAmount{});
+    row.reason = xml::child_text(element, "Description");
+    invoice.charges.push_back(std::move(row));
 }
 
 void Walk::means_code(Node code) {
@@ -275,8 +286,8 @@ void Walk::payment_means(Node means) {
                 list->push_back(std::move(account));
                 account_taken = true;
             } else {
-                reader.not_held("SpecifiedTradeSettlementPaymentMeans/PayeePartyCreditorFinancialAccount",
-                                std::string("an account beside a card or mandate").append(one_kind));
+                reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/PayeePartyCreditorFinancialAccount",
+                                       std::string("an account beside a card or mandate").append(one_kind));
                 account_taken = false;
             }
         } else if (name == "PayeeSpecifiedCreditorFinancialInstitution") {
@@ -284,28 +295,29 @@ void Walk::payment_means(Node means) {
             if (account_taken && list != nullptr && !list->empty()) {
                 list->back().provider_identifier = xml::child_text(child, "BICID");
             } else if (xml::child_text(child, "BICID")) {
-                reader.not_held("SpecifiedTradeSettlementPaymentMeans/PayeeSpecifiedCreditorFinancialInstitution",
-                                std::string("a payment service provider (BT-86) with no credit-transfer account "
-                                            "held beside it")
-                                    .append(one_kind));
+                reader.record.not_held(
+                    "SpecifiedTradeSettlementPaymentMeans/PayeeSpecifiedCreditorFinancialInstitution",
+                    std::string("a payment service provider (BT-86) with no credit-transfer account "
+                                "held beside it")
+                        .append(one_kind));
             }
         } else if (name == "ApplicableTradeSettlementFinancialCard") {
             if (!payment.means) {
                 payment.means = PaymentCard{.primary_account_number = xml::child_text(child, "ID"),
                                             .holder_name = xml::child_text(child, "CardholderName")};
             } else {
-                reader.not_held("SpecifiedTradeSettlementPaymentMeans/ApplicableTradeSettlementFinancialCard",
-                                std::string("a card beside another payment means").append(one_kind));
+                reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/ApplicableTradeSettlementFinancialCard",
+                                       std::string("a card beside another payment means").append(one_kind));
             }
         } else if (name == "PayerPartyDebtorFinancialAccount") {
             if (!payment.means) {
                 payment.means = DirectDebit{.debited_account = account_identifier(child)};
             } else {
-                reader.not_held("SpecifiedTradeSettlementPaymentMeans/PayerPartyDebtorFinancialAccount",
-                                std::string("a debited account beside another payment means").append(one_kind));
+                reader.record.not_held("SpecifiedTradeSettlementPaymentMeans/PayerPartyDebtorFinancialAccount",
+                                       std::string("a debited account beside another payment means").append(one_kind));
             }
         } else {
-            reader.unlisted(means_group, child);
+            reader.record.not_mapped(means_group, child);
         }
     }
 }
@@ -317,7 +329,7 @@ void Walk::tax_total(Node element, DocumentTotals& totals) {
     if (auto parsed = InvoiceAmount::parse(text)) {
         amount = *parsed;
     } else {
-        reader.malformed(std::string(path), "not an amount the model can hold (at most two decimals)", text);
+        reader.record.malformed(std::string(path), "not an amount the model can hold (at most two decimals)", text);
     }
 
     // CII carries BT-110 and BT-111 in one element, told apart by their currency
@@ -340,39 +352,26 @@ void Walk::tax_total(Node element, DocumentTotals& totals) {
         message.append(") nor the VAT accounting currency (BT-6");
         if (accounting_currency) message.append(" = ").append(*accounting_currency);
         message.append("); not read");
-        reader.entries.push_back(
+        reader.record.entries.push_back(
             Entry::make(Kind::malformed, path, std::move(message)).with_term("BG-22/BT-110").with_value(currency));
     }
 }
 
 void Walk::totals(Node summation) {
     totals_seen = true;
-    constexpr std::string_view group = "BG-22";
     DocumentTotals read{};
     for (const Node child : xml::kids(summation)) {
         const std::string_view name = xml::name(child);
+        const record::Total* total = record::total_named(total_names, name);
         if (name == "TaxTotalAmount") {
             tax_total(child, read);
-        } else if (name == "RoundingAmount") {
-            read.rounding = reader.amount(summation, name, Term{group, "BT-114"});
-        } else if (name == "ChargeTotalAmount") {
-            read.charge_total = reader.amount(summation, name, Term{group, "BT-108"});
-        } else if (name == "TotalPrepaidAmount") {
-            read.paid = reader.amount(summation, name, Term{group, "BT-113"});
-        } else if (name == "AllowanceTotalAmount") {
-            read.allowance_total = reader.amount(summation, name, Term{group, "BT-107"});
-        } else if (name != "LineTotalAmount" && name != "TaxBasisTotalAmount" && name != "GrandTotalAmount" &&
-                   name != "DuePayableAmount") {
-            reader.unlisted(summation_group, child);
+        } else if (!total) {
+            reader.record.not_mapped(summation_group, child);
+        } else if (total->optional) {
+            read.*total->optional = reader.amount(summation, name, record::term_of(*total));
         }
     }
-    const auto required = [&](std::string_view name, std::string_view id, std::string_view description) {
-        return reader.required_amount(summation, name, Term{group, id}, description).value_or(InvoiceAmount{});
-    };
-    read.line_total = required("LineTotalAmount", "BT-106", "the sum of invoice line net amounts");
-    read.taxable_total = required("TaxBasisTotalAmount", "BT-109", "the invoice total amount without VAT");
-    read.gross_total = required("GrandTotalAmount", "BT-112", "the invoice total amount with VAT");
-    read.due = required("DuePayableAmount", "BT-115", "the amount due for payment");
+    record::required_totals(reader.record, summation, total_names, read);
     invoice.totals = read;
 }
 
@@ -384,12 +383,12 @@ void Walk::merge_mandate() {
         if (creditor) debit->creditor_identifier = creditor;
     } else {
         if (mandate) {
-            reader.not_held("SpecifiedTradePaymentTerms/DirectDebitMandateID",
-                            std::string("a mandate beside a card or an account").append(one_kind));
+            reader.record.not_held("SpecifiedTradePaymentTerms/DirectDebitMandateID",
+                                   std::string("a mandate beside a card or an account").append(one_kind));
         }
         if (creditor) {
-            reader.not_held("ApplicableHeaderTradeSettlement/CreditorReferenceID",
-                            std::string("a creditor identifier beside a card or an account").append(one_kind));
+            reader.record.not_held("ApplicableHeaderTradeSettlement/CreditorReferenceID",
+                                   std::string("a creditor identifier beside a card or an account").append(one_kind));
         }
     }
 }
@@ -400,7 +399,8 @@ void Reader::settlement(Invoice& invoice, Node element) {
     Walk walk{.reader = *this, .invoice = invoice};
     for (const Node child : xml::kids(element)) walk.dispatch(child);
 
-    if (!walk.totals_seen) missing_totals(xml::path_of(element) + "/SpecifiedTradeSettlementHeaderMonetarySummation");
+    if (!walk.totals_seen)
+        record::missing_totals(record, xml::path_of(element) + "/SpecifiedTradeSettlementHeaderMonetarySummation");
     if (walk.mandate || walk.creditor) {
         walk.merge_mandate();
         invoice.payment = std::move(walk.payment);

@@ -14,11 +14,7 @@
 namespace belvarn_formats::cii::read {
 namespace {
 
-using belvarn::invoice::CreditTransfer;
-using belvarn::invoice::DirectDebit;
-using belvarn::invoice::Invoice;
-using belvarn::invoice::PaymentCard;
-using belvarn::invoice::PaymentInstructions;
+using namespace belvarn::invoice;
 using report::Entry;
 using report::Kind;
 using testing::Finished;
@@ -31,8 +27,8 @@ using testing::texts_of;
 Finished settle(std::string_view settlement, Invoice invoice = {}) {
     const Fixture f(settlement);
     Reader r;
-    r.invoice_currency = invoice.currency;
-    r.specification_id = invoice.specification_id;
+    r.record.invoice_currency = invoice.currency;
+    r.record.specification_id = invoice.specification_id;
     r.settlement(invoice, f.at());
     return {std::move(invoice), std::move(r).finish()};
 }

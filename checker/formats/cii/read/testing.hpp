@@ -2,6 +2,7 @@
 // Small inline CII fixtures for the reader's tests.
 
 #include "formats/cii/read/read.hpp"
+#include "formats/record/testing.hpp"
 #include "formats/report/report.hpp"
 #include "formats/xml/xml.hpp"
 
@@ -43,11 +44,7 @@ struct Fixture {
 };
 
 // Entries compare through their text form, which shows every field.
-inline std::vector<std::string> texts(const std::vector<report::Entry>& entries) {
-    std::vector<std::string> out;
-    for (const auto& e : entries) out.push_back(to_string(e));
-    return out;
-}
+using record::testing::texts;
 
 inline std::vector<std::string> texts_of(std::initializer_list<report::Entry> entries) {
     return texts(std::vector<report::Entry>(entries));

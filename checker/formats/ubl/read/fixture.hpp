@@ -2,6 +2,7 @@
 // Small UBL documents for the reader's tests: a body inside an Invoice or CreditNote
 // root with the usual namespaces, read whole.
 
+#include "formats/record/testing.hpp"
 #include "formats/ubl/read/read.hpp"
 
 #include <gtest/gtest.h>
@@ -27,21 +28,8 @@ inline std::string document(std::string_view body, std::string_view root = "Invo
     return s;
 }
 
-// A parsed fragment; the tree views its source, so both live together.
-struct Parsed {
-    std::string source;
-    xml::Document doc;
-
-    explicit Parsed(std::string_view text) : source(text) {
-        auto parsed = xml::parse(source);
-        if (parsed) {
-            doc = std::move(*parsed);
-        } else {
-            ADD_FAILURE() << to_string(parsed.error());
-        }
-    }
-    xml::Node root() const { return xml::document_element(doc); }
-};
+using record::testing::Parsed;
+using record::testing::texts;
 
 struct Result {
     belvarn::invoice::Invoice invoice;
@@ -63,13 +51,6 @@ inline Result read_with_totals(std::string_view body, std::string_view root = "I
         <cbc:TaxInclusiveAmount>0</cbc:TaxInclusiveAmount><cbc:PayableAmount>0</cbc:PayableAmount>
         </cac:LegalMonetaryTotal>)";
     return read_ubl(whole, root);
-}
-
-// The text forms show every field of an entry and print readably when they differ.
-inline std::vector<std::string> texts(const std::vector<Entry>& entries) {
-    std::vector<std::string> out;
-    for (const Entry& e : entries) out.push_back(to_string(e));
-    return out;
 }
 
 }  // namespace belvarn_formats::ubl::read::fixture

@@ -5,13 +5,14 @@
 
 #include "core/text/text.hpp"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::Invoice;
-using belvarn::invoice::InvoiceLine;
+using namespace belvarn::invoice;
 using report::Kind;
 
 constexpr std::string_view no_decimal = "present without a value; the UBL schema requires a decimal";
@@ -25,6 +26,30 @@ std::optional<std::string> trimmed_attribute(Node element, std::string_view name
 }
 
 bool has_text(Node element) { return xml::text(element).has_value(); }
+
+using record::Leaf;
+
+// The first of each, read before the walk.
+constexpr Leaf<InvoiceLine> line_first_leaves[] = {
+    {.element = "Note", .member = &InvoiceLine::note},
+    {.element = "AccountingCost", .member = &InvoiceLine::accounting_reference},
+};
+// Read before the walk by code of their own; sub lines by sub_lines.
+constexpr std::array<std::string_view, 6> line_read_before{
+    "CreditedQuantity", "ID", "InvoicedQuantity", "LineExtensionAmount", "SubInvoiceLine", "TaxTotal",
+};
+static_assert(std::ranges::is_sorted(line_read_before));  // binary_search relies on it
+constexpr Leaf<InvoiceLine> line_leaves[] = {
+    {.element = "OrderLineReference", .member = &InvoiceLine::order_line_reference, .inner = "LineID"},
+};
+// The first of each; the standard identifier keeps its scheme.
+constexpr Leaf<Item> item_leaves[] = {
+    {.element = "Name", .member = &Item::name},
+    {.element = "Description", .member = &Item::description},
+    {.element = "SellersItemIdentification", .member = &Item::seller_identifier, .inner = "ID"},
+    {.element = "BuyersItemIdentification", .member = &Item::buyer_identifier, .inner = "ID"},
+    {.element = "OriginCountry", .member = &Item::origin_country, .inner = "IdentificationCode"},
+};
 
 }  // namespace
 
@@ -50,44 +75,42 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
     if (auto id = xml::child_text(element, "ID")) {
         out.id = std::move(*id);
     } else {
-        missing_at(path, term("BT-126"), "the invoice line identifier");
+        record.missing_at(path, term("BT-126"), "the invoice line identifier");
     }
     if (has_text(quantity)) {
-        if (const auto q = decimal(element, xml::name(quantity), term("BT-129"))) out.quantity.value = *q;
+        if (const auto q = record::decimal(record, element, xml::name(quantity), term("BT-129")))
+            out.quantity.value = *q;
     } else if (sub && quantity) {
         refused_on_sub_line(element, xml::name(quantity), term("BT-129"), no_decimal);
     } else {
-        missing_at(path, term("BT-129"), "the invoiced quantity");
+        record.missing_at(path, term("BT-129"), "the invoiced quantity");
     }
     if (sub && quantity && xml::name(quantity) == "CreditedQuantity") {
-        entries.push_back(Entry::make(Kind::schema, path + "/CreditedQuantity",
-                                      "a cac:SubInvoiceLine has cbc:InvoicedQuantity only; a credit note nests "
-                                      "cac:SubCreditNoteLine")
-                              .with_term(xml::to_string(term("BT-129"))));
+        record.entries.push_back(Entry::make(Kind::schema, path + "/CreditedQuantity",
+                                             "a cac:SubInvoiceLine has cbc:InvoicedQuantity only; a credit note nests "
+                                             "cac:SubCreditNoteLine")
+                                     .with_term(xml::to_string(term("BT-129"))));
     }
     if (auto unit = trimmed_attribute(quantity, "unitCode")) {
         out.unit_code = std::move(*unit);
     } else {
-        missing_at(path, term("BT-130"), "the invoiced quantity unit of measure code");
+        record.missing_at(path, term("BT-130"), "the invoiced quantity unit of measure code");
     }
-    out.net_amount = required_amount(element, "LineExtensionAmount", term("BT-131"), "the invoice line net amount");
-    if (!xml::kid(element, "Price")) missing_at(path, term("BT-146"), "the item net price");
+    out.net_amount =
+        record::required_amount(record, element, "LineExtensionAmount", term("BT-131"), "the invoice line net amount")
+            .value_or(InvoiceAmount{});
+    if (!xml::kid(element, "Price")) record.missing_at(path, term("BT-146"), "the item net price");
     if (!xml::kid(xml::kid(element, "Item"), "ClassifiedTaxCategory")) {
-        missing_at(path, term("BT-151"), "the invoiced item VAT category code");
+        record.missing_at(path, term("BT-151"), "the invoiced item VAT category code");
     }
-    out.note = xml::child_text(element, "Note");
-    out.accounting_reference = xml::child_text(element, "AccountingCost");
+    record::read_first(element, line_first_leaves, out);
 
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
-        if (n == "ID" || n == "Note" || n == "AccountingCost" || n == "InvoicedQuantity" || n == "CreditedQuantity" ||
-            n == "LineExtensionAmount" || n == "SubInvoiceLine" || n == "TaxTotal") {
-            continue;
-        }
+        if (record::listed(line_first_leaves, n) || std::ranges::binary_search(line_read_before, n)) continue;
+        if (record::read_leaf(line_leaves, child, out)) continue;
         if (n == "InvoicePeriod") {
             out.period = period(child);
-        } else if (n == "OrderLineReference") {
-            out.order_line_reference = xml::child_text(child, "LineID");
         } else if (n == "DocumentReference") {
             const auto code = xml::child_text(child, "DocumentTypeCode");
             if (code == "130") {
@@ -100,7 +123,7 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
                           .with_term(std::string(group) + "/BT-128")
                           .with_rule("PEPPOL-EN16931-R101");
             if (code) e.with_value(*code);
-            entries.push_back(std::move(e));
+            record.entries.push_back(std::move(e));
         } else if (n == "AllowanceCharge") {
             const bool charge = charge_indicator(child, std::string(own) + "/AllowanceCharge");
             auto& list = charge ? out.charges : out.allowances;
@@ -108,10 +131,12 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
                 std::string(group) + (charge ? "/BG-28[" : "/BG-27[") + std::to_string(list.size()) + "]";
             const auto at = [&](std::string_view id) { return Term{.group = sub_group, .id = id}; };
             belvarn::invoice::LineAllowanceCharge read;
-            read.amount = required_amount(child, "Amount", at(charge ? "BT-141" : "BT-136"),
-                                          charge ? "the line charge amount" : "the line allowance amount");
-            read.base_amount = amount(child, "BaseAmount", at(charge ? "BT-142" : "BT-137"));
-            if (const auto p = decimal(child, "MultiplierFactorNumeric", at(charge ? "BT-143" : "BT-138"))) {
+            read.amount = record::required_amount(record, child, "Amount", at(charge ? "BT-141" : "BT-136"),
+                                                  charge ? "the line charge amount" : "the line allowance amount")
+                              .value_or(InvoiceAmount{});
+            read.base_amount = record::amount(record, child, "BaseAmount", at(charge ? "BT-142" : "BT-137"));
+            if (const auto p =
+                    record::decimal(record, child, "MultiplierFactorNumeric", at(charge ? "BT-143" : "BT-138"))) {
                 read.percentage = belvarn::numeric::Percentage{*p};
             }
             read.reason = xml::child_text(child, "AllowanceChargeReason");
@@ -122,7 +147,7 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
         } else if (n == "Item") {
             item(out, child, group);
         } else {
-            not_mapped(own, child);
+            record.not_mapped(own, child);
         }
     }
     return out;
@@ -136,17 +161,15 @@ void Reader::price(InvoiceLine& out, Node element, std::string_view group, bool 
             refused_on_sub_line(element, "PriceAmount", term("BT-146"),
                                 amount_element ? no_decimal : "missing; the UBL schema requires it in cac:Price");
         } else {
-            missing_at(xml::path_of(element), term("BT-146"), "the item net price");
+            record.missing_at(xml::path_of(element), term("BT-146"), "the item net price");
         }
     }
     // Unit prices are decimals of any scale, not two-decimal amounts.
-    const auto unit_price = [&](Node parent, std::string_view child, Term t) -> std::optional<Decimal> {
-        const Node e = xml::kid(parent, child);
-        if (!e || !in_document_currency(e, t)) return std::nullopt;
-        return decimal(parent, child, t);
+    const auto unit_price = [&](Node parent, std::string_view child, Term t) {
+        return record::unit_price(record, parent, child, t);
     };
     out.price.net_price.value = unit_price(element, "PriceAmount", term("BT-146")).value_or(Decimal{});
-    if (const auto q = decimal(element, "BaseQuantity", term("BT-149"))) {
+    if (const auto q = record::decimal(record, element, "BaseQuantity", term("BT-149"))) {
         out.price.base_quantity = belvarn::numeric::Quantity{*q};
     }
     out.price.base_quantity_code = trimmed_attribute(xml::kid(element, "BaseQuantity"), "unitCode");
@@ -155,13 +178,14 @@ void Reader::price(InvoiceLine& out, Node element, std::string_view group, bool 
         const std::string_view n = xml::name(child);
         if (n == "PriceAmount" || n == "BaseQuantity") continue;
         if (n != "AllowanceCharge") {
-            not_mapped("Price", child);
+            record.not_mapped("Price", child);
         } else if (charge_indicator(child, "Price/AllowanceCharge")) {
-            entries.push_back(Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator",
-                                          "a price-level charge; BT-147 is a discount and EN 16931 has no term for a "
-                                          "price-level charge (R044)")
-                                  .with_term("BT-147")
-                                  .with_value("true"));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator",
+                            "a price-level charge; BT-147 is a discount and EN 16931 has no term for a "
+                            "price-level charge (R044)")
+                    .with_term("BT-147")
+                    .with_value("true"));
         } else {
             if (const auto d = unit_price(child, "Amount", term("BT-147"))) out.price.price_discount = {*d};
             if (const auto g = unit_price(child, "BaseAmount", term("BT-148"))) out.price.gross_price = {*g};
@@ -171,14 +195,10 @@ void Reader::price(InvoiceLine& out, Node element, std::string_view group, bool 
 
 void Reader::item(InvoiceLine& out, Node element, std::string_view group) {
     belvarn::invoice::Item read;
-    read.name = xml::child_text(element, "Name");
-    read.description = xml::child_text(element, "Description");
-    read.seller_identifier = xml::child_text(xml::kid(element, "SellersItemIdentification"), "ID");
-    read.buyer_identifier = xml::child_text(xml::kid(element, "BuyersItemIdentification"), "ID");
+    record::read_first(element, item_leaves, read);
     if (const Node id = xml::kid(xml::kid(element, "StandardItemIdentification"), "ID")) {
         read.standard_identifier = identifier(id);
     }
-    read.origin_country = xml::child_text(xml::kid(element, "OriginCountry"), "IdentificationCode");
 
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
@@ -197,9 +217,8 @@ void Reader::item(InvoiceLine& out, Node element, std::string_view group) {
                 .name = xml::child_text(child, "Name"),
                 .value = xml::child_text(child, "Value"),
             });
-        } else if (n != "Name" && n != "Description" && n != "SellersItemIdentification" &&
-                   n != "BuyersItemIdentification" && n != "StandardItemIdentification" && n != "OriginCountry") {
-            not_mapped("Item", child);
+        } else if (!record::listed(item_leaves, n) && n != "StandardItemIdentification") {
+            record.not_mapped("Item", child);
         }
     }
     out.item = std::move(read);

@@ -9,7 +9,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::InvoiceLine;
+using namespace belvarn::invoice;
 using fixture::read_with_totals;
 using fixture::texts;
 using report::Kind;

@@ -9,9 +9,31 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::Invoice;
-using belvarn::invoice::Party;
+using namespace belvarn::invoice;
+using record::Leaf;
 using report::Kind;
+
+constexpr Leaf<Party> party_leaves[] = {
+    {.element = "PartyName", .member = &Party::trading_name, .inner = "Name"},
+};
+// The first of each; a contact's other children go unreported.
+constexpr Leaf<Contact> contact_leaves[] = {
+    {.element = "Name", .member = &Contact::name},
+    {.element = "Telephone", .member = &Contact::phone},
+    {.element = "ElectronicMail", .member = &Contact::email},
+};
+constexpr Leaf<PostalAddress> address_leaves[] = {
+    {.element = "StreetName", .member = &PostalAddress::line1},
+    {.element = "AdditionalStreetName", .member = &PostalAddress::line2},
+    {.element = "AddressLine", .member = &PostalAddress::line3, .inner = "Line"},
+    {.element = "CityName", .member = &PostalAddress::city},
+    {.element = "PostalZone", .member = &PostalAddress::post_code},
+    {.element = "CountrySubentity", .member = &PostalAddress::subdivision},
+    {.element = "Country", .member = &PostalAddress::country, .inner = "IdentificationCode"},
+};
+constexpr Leaf<belvarn::invoice::Delivery> delivery_leaves[] = {
+    {.element = "DeliveryParty", .member = &belvarn::invoice::Delivery::party_name, .inner = "PartyName/Name"},
+};
 
 // The name, or the trading name when there is none.
 std::optional<std::string> name_or_trading_name(const Party& party) {
@@ -24,10 +46,9 @@ Party Reader::party(Node party_element) {
     Party party;
     for (const Node child : xml::kids(party_element)) {
         const std::string_view n = xml::name(child);
+        if (record::read_leaf(party_leaves, child, party)) continue;
         if (n == "PartyIdentification") {
             if (const Node id = xml::kid(child, "ID")) party.identifiers.push_back(identifier(id));
-        } else if (n == "PartyName") {
-            party.trading_name = xml::child_text(child, "Name");
         } else if (n == "PartyLegalEntity") {
             if (auto name = xml::child_text(child, "RegistrationName")) party.name = std::move(name);
             if (auto form = xml::child_text(child, "CompanyLegalForm")) {
@@ -46,20 +67,16 @@ Party Reader::party(Node party_element) {
                                       "a party tax scheme without a scheme identifier is neither the VAT identifier "
                                       "nor the tax registration identifier; not mapped");
                 if (id) e.with_value(*id);
-                entries.push_back(std::move(e));
+                record.entries.push_back(std::move(e));
             } else if (belvarn::text::ascii_iequals(belvarn::text::trim(*scheme), "VAT")) {
                 party.vat_identifier = std::move(id);
             } else {
                 party.tax_registration = std::move(id);
             }
         } else if (n == "Contact") {
-            party.contact = belvarn::invoice::Contact{
-                .name = xml::child_text(child, "Name"),
-                .phone = xml::child_text(child, "Telephone"),
-                .email = xml::child_text(child, "ElectronicMail"),
-            };
+            record::read_first(child, contact_leaves, party.contact);
         } else {
-            not_mapped("Party", child);
+            record.not_mapped("Party", child);
         }
     }
     return party;
@@ -67,33 +84,14 @@ Party Reader::party(Node party_element) {
 
 belvarn::invoice::PostalAddress Reader::address(Node address_element) {
     belvarn::invoice::PostalAddress a;
-    for (const Node child : xml::kids(address_element)) {
-        const std::string_view n = xml::name(child);
-        if (n == "StreetName") {
-            a.line1 = xml::text(child);
-        } else if (n == "AdditionalStreetName") {
-            a.line2 = xml::text(child);
-        } else if (n == "AddressLine") {
-            a.line3 = xml::child_text(child, "Line");
-        } else if (n == "CityName") {
-            a.city = xml::text(child);
-        } else if (n == "PostalZone") {
-            a.post_code = xml::text(child);
-        } else if (n == "CountrySubentity") {
-            a.subdivision = xml::text(child);
-        } else if (n == "Country") {
-            a.country = xml::child_text(child, "IdentificationCode");
-        } else {
-            not_mapped("PostalAddress", child);
-        }
-    }
+    record::read_leaves(record, address_element, address_leaves, a, "PostalAddress");
     return a;
 }
 
 belvarn::invoice::Period Reader::period(Node period_element) {
     for (const Node child : xml::kids(period_element)) {
         const std::string_view n = xml::name(child);
-        if (n != "StartDate" && n != "EndDate" && n != "DescriptionCode") not_mapped("InvoicePeriod", child);
+        if (n != "StartDate" && n != "EndDate" && n != "DescriptionCode") record.not_mapped("InvoicePeriod", child);
     }
     return belvarn::invoice::Period{
         .start = date(period_element, "StartDate"),
@@ -114,11 +112,12 @@ void Reader::payee(Invoice& invoice, Node element) {
 void Reader::tax_representative(Invoice& invoice, Node element) {
     Party p = party(element);
     if (p.tax_registration) {
-        entries.push_back(Entry::make(Kind::unmapped, "TaxRepresentativeParty/PartyTaxScheme",
-                                      "a tax registration under a scheme other than VAT; BG-11 holds only the VAT "
-                                      "identifier (BT-63); not mapped")
-                              .with_term("BG-11")
-                              .with_value(*p.tax_registration));
+        record.entries.push_back(
+            Entry::make(Kind::unmapped, "TaxRepresentativeParty/PartyTaxScheme",
+                        "a tax registration under a scheme other than VAT; BG-11 holds only the VAT "
+                        "identifier (BT-63); not mapped")
+                .with_term("BG-11")
+                .with_value(*p.tax_registration));
     }
     invoice.tax_representative = belvarn::invoice::TaxRepresentative{
         .name = name_or_trading_name(p),
@@ -131,15 +130,14 @@ void Reader::delivery(Invoice& invoice, Node element) {
     belvarn::invoice::Delivery d;
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
+        if (record::read_leaf(delivery_leaves, child, d)) continue;
         if (n == "ActualDeliveryDate") {
             d.date = date(element, "ActualDeliveryDate");
         } else if (n == "DeliveryLocation") {
             if (const Node id = xml::kid(child, "ID")) d.location = identifier(id);
             if (const Node a = xml::kid(child, "Address")) d.address = address(a);
-        } else if (n == "DeliveryParty") {
-            d.party_name = xml::child_text(xml::kid(child, "PartyName"), "Name");
         } else {
-            not_mapped("Delivery", child);
+            record.not_mapped("Delivery", child);
         }
     }
     invoice.delivery = std::move(d);

@@ -11,8 +11,7 @@ namespace belvarn_formats::ubl::read {
 namespace {
 
 using belvarn::identifier::Identifier;
-using belvarn::invoice::Party;
-using belvarn::invoice::PostalAddress;
+using namespace belvarn::invoice;
 using fixture::texts;
 using report::Kind;
 
@@ -149,7 +148,7 @@ TEST(UblAddress, EachKnownChildSetsItsPart) {
                                 .subdivision = "Region",
                                 .country = "DE"}));
     // the same parent name for cac:Address and cac:PostalAddress
-    EXPECT_EQ(reader.unmapped, (std::set<std::string>{"PostalAddress/BuildingNumber"}));
+    EXPECT_EQ(reader.record.unmapped, (std::set<std::string>{"PostalAddress/BuildingNumber"}));
 }
 
 TEST(UblRead, SellerAndBuyerComeFromTheirParty) {
@@ -253,8 +252,8 @@ TEST(UblPeriod, ReadsBothDatesAndSendsOtherChildrenToTheSet) {
     const auto p = reader.period(parsed.root());
     EXPECT_EQ(p, (belvarn::invoice::Period{.start = belvarn::date::Date::parse("2024-01-01").value(),
                                            .end = belvarn::date::Date::parse("2024-01-31").value()}));
-    EXPECT_EQ(reader.unmapped, (std::set<std::string>{"InvoicePeriod/StartTime"}));
-    EXPECT_TRUE(reader.entries.empty());
+    EXPECT_EQ(reader.record.unmapped, (std::set<std::string>{"InvoicePeriod/StartTime"}));
+    EXPECT_TRUE(reader.record.entries.empty());
 }
 
 }  // namespace

@@ -2,18 +2,25 @@
 
 #include "formats/ubl/read/read.hpp"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <variant>
 
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::CreditTransfer;
-using belvarn::invoice::DirectDebit;
-using belvarn::invoice::Invoice;
-using belvarn::invoice::PaymentCard;
-using belvarn::invoice::PaymentInstructions;
-using belvarn::invoice::PaymentMeans;
+using namespace belvarn::invoice;
+
+// The reasons, the first of each; the other children are values read after the walk.
+constexpr record::Leaf<DocumentAllowanceCharge> allowance_leaves[] = {
+    {.element = "AllowanceChargeReason", .member = &DocumentAllowanceCharge::reason},
+    {.element = "AllowanceChargeReasonCode", .member = &DocumentAllowanceCharge::reason_code},
+};
+constexpr std::array<std::string_view, 5> allowance_values{
+    "Amount", "BaseAmount", "ChargeIndicator", "MultiplierFactorNumeric", "TaxScheme",
+};
+static_assert(std::ranges::is_sorted(allowance_values));  // binary_search relies on it
 
 template <class T>
 void fill_absent(std::optional<T>& held, std::optional<T>&& offered) {
@@ -43,11 +50,13 @@ void Reader::payment_means(Invoice& invoice, Node element) {
             } else if (auto* transfers = std::get_if<std::vector<CreditTransfer>>(&*kind)) {
                 transfers->push_back(std::move(account));
             } else {
-                not_held("PaymentMeans/PayeeFinancialAccount", "an account beside a card or mandate; BG-16 holds one kind");
+                record.not_held("PaymentMeans/PayeeFinancialAccount",
+                                "an account beside a card or mandate; BG-16 holds one kind");
             }
         } else if (n == "CardAccount") {
             if (kind) {
-                not_held("PaymentMeans/CardAccount", "a card beside another payment means; BG-16 holds one kind");
+                record.not_held("PaymentMeans/CardAccount",
+                                "a card beside another payment means; BG-16 holds one kind");
             } else {
                 kind = PaymentCard{
                     .primary_account_number = xml::child_text(child, "PrimaryAccountNumberID"),
@@ -56,7 +65,8 @@ void Reader::payment_means(Invoice& invoice, Node element) {
             }
         } else if (n == "PaymentMandate") {
             if (kind) {
-                not_held("PaymentMeans/PaymentMandate", "a mandate beside another payment means; BG-16 holds one kind");
+                record.not_held("PaymentMeans/PaymentMandate",
+                                "a mandate beside another payment means; BG-16 holds one kind");
             } else {
                 kind = DirectDebit{
                     .mandate_reference = xml::child_text(child, "ID"),
@@ -71,7 +81,7 @@ void Reader::payment_means(Invoice& invoice, Node element) {
                 invoice.due_date = date(element, "PaymentDueDate");
             }
         } else if (n != "PaymentMeansCode" && n != "PaymentID" && n != "InstructionNote") {
-            not_mapped("PaymentMeans", child);
+            record.not_mapped("PaymentMeans", child);
         }
     }
 
@@ -94,35 +104,35 @@ void Reader::payment_means(Invoice& invoice, Node element) {
         for (CreditTransfer& t : *from) into->push_back(std::move(t));
         return;
     }
-    not_held("Invoice/PaymentMeans", "a further payment means of a different kind; BG-16 holds one kind");
+    record.not_held("Invoice/PaymentMeans", "a further payment means of a different kind; BG-16 holds one kind");
 }
 
 belvarn::invoice::DocumentAllowanceCharge Reader::allowance(Node element, bool charge, std::size_t index) {
     const std::string group = std::string(charge ? "BG-21[" : "BG-20[") + std::to_string(index) + "]";
     const Term code_term{.group = group, .id = charge ? "BT-102" : "BT-95"};
     const Term rate_term{.group = group, .id = charge ? "BT-103" : "BT-96"};
-    if (!xml::kid(element, "TaxCategory")) missing_at(xml::path_of(element), code_term, "the VAT category code");
+    if (!xml::kid(element, "TaxCategory")) record.missing_at(xml::path_of(element), code_term, "the VAT category code");
 
     belvarn::invoice::DocumentAllowanceCharge out;
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
         if (n == "TaxCategory") {
             out.vat = tax_category(child, code_term, rate_term).vat();
-        } else if (n != "Amount" && n != "BaseAmount" && n != "MultiplierFactorNumeric" &&
-                   n != "AllowanceChargeReason" && n != "AllowanceChargeReasonCode" && n != "ChargeIndicator" &&
-                   n != "TaxScheme") {
-            not_mapped("AllowanceCharge", child);
+        } else if (!record::listed(allowance_leaves, n) && !std::ranges::binary_search(allowance_values, n)) {
+            record.not_mapped("AllowanceCharge", child);
         }
     }
-    out.amount = required_amount(element, "Amount", Term{.group = group, .id = charge ? "BT-99" : "BT-92"},
-                                 charge ? "the charge amount" : "the allowance amount");
-    out.base_amount = amount(element, "BaseAmount", Term{.group = group, .id = charge ? "BT-100" : "BT-93"});
-    if (const auto p = decimal(element, "MultiplierFactorNumeric",
-                               Term{.group = group, .id = charge ? "BT-101" : "BT-94"})) {
+    out.amount =
+        record::required_amount(record, element, "Amount", Term{.group = group, .id = charge ? "BT-99" : "BT-92"},
+                                charge ? "the charge amount" : "the allowance amount")
+            .value_or(InvoiceAmount{});
+    out.base_amount =
+        record::amount(record, element, "BaseAmount", Term{.group = group, .id = charge ? "BT-100" : "BT-93"});
+    if (const auto p = record::decimal(record, element, "MultiplierFactorNumeric",
+                                       Term{.group = group, .id = charge ? "BT-101" : "BT-94"})) {
         out.percentage = belvarn::numeric::Percentage{*p};
     }
-    out.reason = xml::child_text(element, "AllowanceChargeReason");
-    out.reason_code = xml::child_text(element, "AllowanceChargeReasonCode");
+    record::read_first(element, allowance_leaves, out);
     return out;
 }
 
@@ -135,7 +145,7 @@ void Reader::document_allowance_charge(Invoice& invoice, Node element) {
 void Reader::prepaid_payment(Invoice& invoice, Node element) {
     invoice.extensions.third_party_payments.push_back(belvarn::extensions::ThirdPartyPayment{
         .payment_type = xml::child_text(element, "ID"),
-        .amount = amount(element, "PaidAmount", Term{.group = "BG-DEX-09", .id = "BT-DEX-002"}),
+        .amount = record::amount(record, element, "PaidAmount", Term{.group = "BG-DEX-09", .id = "BT-DEX-002"}),
         .description = xml::child_text(element, "InstructionID"),
     });
 }

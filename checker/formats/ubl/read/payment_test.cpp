@@ -10,9 +10,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::CreditTransfer;
-using belvarn::invoice::DirectDebit;
-using belvarn::invoice::PaymentCard;
+using namespace belvarn::invoice;
 using fixture::read_with_totals;
 using fixture::texts;
 using report::Kind;

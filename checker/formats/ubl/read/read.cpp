@@ -23,15 +23,36 @@ constexpr std::array<std::string_view, 8> passed_over{
 };
 static_assert(std::ranges::is_sorted(passed_over));  // binary_search relies on it
 
-// A code is present, if empty, whenever its element is.
-std::string code_text(Node element) { return xml::text(element).value_or(""); }
+using record::Form;
+using record::Leaf;
+
+// The header's plain texts; codes are present, if empty, whenever their element is.
+constexpr Leaf<Invoice> header_leaves[] = {
+    {.element = "ID", .member = &Invoice::number},
+    {.element = "InvoiceTypeCode", .member = &Invoice::type_code, .form = Form::code},
+    {.element = "CreditNoteTypeCode", .member = &Invoice::type_code, .form = Form::code},
+    {.element = "DocumentCurrencyCode", .member = &Invoice::currency, .form = Form::code},
+    {.element = "TaxCurrencyCode", .member = &Invoice::vat_accounting_currency, .form = Form::code},
+    {.element = "AccountingCost", .member = &Invoice::accounting_reference},
+    {.element = "BuyerReference", .member = &Invoice::buyer_reference},
+    {.element = "OrderReference", .member = &Invoice::purchase_order_reference, .inner = "ID"},
+    {.element = "OrderReference", .member = &Invoice::sales_order_reference, .inner = "SalesOrderID"},
+    {.element = "DespatchDocumentReference", .member = &Invoice::despatch_advice_reference, .inner = "ID"},
+    {.element = "ReceiptDocumentReference", .member = &Invoice::receiving_advice_reference, .inner = "ID"},
+    {.element = "OriginatorDocumentReference", .member = &Invoice::tender_reference, .inner = "ID"},
+    {.element = "ContractDocumentReference", .member = &Invoice::contract_reference, .inner = "ID"},
+    {.element = "ProjectReference", .member = &Invoice::project_reference, .inner = "ID"},
+    {.element = "CustomizationID", .member = &Invoice::specification_id},
+    {.element = "ProfileID", .member = &Invoice::business_process},
+    {.element = "PaymentTerms", .member = &Invoice::payment_terms, .form = Form::raw, .inner = "Note"},
+};
 
 }  // namespace
 
 Invoice Reader::read(Node root) {
     // before anything else: every amount is compared with BT-5 wherever it stands
-    specification_id = xml::child_text(root, "CustomizationID");
-    invoice_currency = xml::child_text(root, "DocumentCurrencyCode");
+    record.specification_id = xml::child_text(root, "CustomizationID");
+    record.invoice_currency = xml::child_text(root, "DocumentCurrencyCode");
 
     Invoice invoice;
     invoice.kind = xml::name(root) == "CreditNote" ? belvarn::invoice::DocumentKind::CreditNote
@@ -39,7 +60,8 @@ Invoice Reader::read(Node root) {
     for (const Node child : xml::kids(root)) root_child(invoice, root, child);
 
     move_creditor_identifier(invoice);
-    if (!xml::kid(root, "LegalMonetaryTotal")) required_totals(root, Node{}, invoice.totals);
+    if (!xml::kid(root, "LegalMonetaryTotal"))
+        record::missing_totals(record, xml::path_of(root) + "/LegalMonetaryTotal");
     evaluate_tax_totals(invoice);
     return invoice;
 }
@@ -49,54 +71,26 @@ void Reader::root_child(Invoice& invoice, Node root, Node child) {
     // These dates come from the root's first element of their name; a later one would
     // only read it again.
     if ((n == "IssueDate" || n == "DueDate" || n == "TaxPointDate") && child != xml::kid(root, n)) return;
-    if (n == "ID") {
-        invoice.number = xml::text(child);
-    } else if (n == "IssueDate") {
+    if (record::read_leaf(header_leaves, child, invoice)) return;
+    if (n == "IssueDate") {
         const std::string text = xml::text(child).value_or("");
         invoice.issue_date = xs_date(text);
         if (!invoice.issue_date) {
-            entries.push_back(
+            record.entries.push_back(
                 Entry::make(Kind::malformed, "Invoice/IssueDate", "not an xs:date").with_term("BT-2").with_value(text));
         }
     } else if (n == "DueDate") {
         invoice.due_date = date(root, "DueDate");
-    } else if (n == "InvoiceTypeCode" || n == "CreditNoteTypeCode") {
-        invoice.type_code = code_text(child);
     } else if (n == "Note") {
         note(invoice, child);
     } else if (n == "TaxPointDate") {
         invoice.vat_point_date = date(root, "TaxPointDate");
-    } else if (n == "DocumentCurrencyCode") {
-        invoice.currency = code_text(child);
-    } else if (n == "TaxCurrencyCode") {
-        invoice.vat_accounting_currency = code_text(child);
-    } else if (n == "AccountingCost") {
-        invoice.accounting_reference = xml::text(child);
-    } else if (n == "BuyerReference") {
-        invoice.buyer_reference = xml::text(child);
     } else if (n == "InvoicePeriod") {
         invoicing_period(invoice, child);
-    } else if (n == "OrderReference") {
-        invoice.purchase_order_reference = xml::child_text(child, "ID");
-        invoice.sales_order_reference = xml::child_text(child, "SalesOrderID");
     } else if (n == "BillingReference") {
         preceding_invoice(invoice, child);
-    } else if (n == "DespatchDocumentReference") {
-        invoice.despatch_advice_reference = xml::child_text(child, "ID");
-    } else if (n == "ReceiptDocumentReference") {
-        invoice.receiving_advice_reference = xml::child_text(child, "ID");
-    } else if (n == "OriginatorDocumentReference") {
-        invoice.tender_reference = xml::child_text(child, "ID");
-    } else if (n == "ContractDocumentReference") {
-        invoice.contract_reference = xml::child_text(child, "ID");
     } else if (n == "AdditionalDocumentReference") {
         additional_document(invoice, child);
-    } else if (n == "ProjectReference") {
-        invoice.project_reference = xml::child_text(child, "ID");
-    } else if (n == "CustomizationID") {
-        invoice.specification_id = xml::text(child);
-    } else if (n == "ProfileID") {
-        invoice.business_process = xml::text(child);
     } else if (n == "AccountingSupplierParty") {
         if (const Node p = xml::kid(child, "Party")) invoice.seller = party(p);
     } else if (n == "AccountingCustomerParty") {
@@ -109,8 +103,6 @@ void Reader::root_child(Invoice& invoice, Node root, Node child) {
         delivery(invoice, child);
     } else if (n == "PaymentMeans") {
         payment_means(invoice, child);
-    } else if (n == "PaymentTerms") {
-        invoice.payment_terms = xml::raw_text(xml::kid(child, "Note"));
     } else if (n == "AllowanceCharge") {
         document_allowance_charge(invoice, child);
     } else if (n == "TaxTotal") {
@@ -123,7 +115,7 @@ void Reader::root_child(Invoice& invoice, Node root, Node child) {
         invoice_line(invoice, child);
     } else if (!std::ranges::binary_search(passed_over, n)) {
         // fixed for both roots
-        not_mapped("Invoice", child);
+        record.not_mapped("Invoice", child);
     }
 }
 
@@ -150,7 +142,7 @@ void Reader::preceding_invoice(Invoice& invoice, Node element) {
     auto id = xml::child_text(reference, "ID");
     if (!id) {
         const std::string term_id = indexed("BG-3", invoice.preceding_invoices.size()) + "/BT-25";
-        missing_at(xml::path_of(reference), Term{.group = "", .id = term_id}, "the preceding invoice reference");
+        record.missing_at(xml::path_of(reference), Term{.group = "", .id = term_id}, "the preceding invoice reference");
     }
     invoice.preceding_invoices.push_back(belvarn::invoice::PrecedingInvoice{
         .reference = std::move(id).value_or(""),
@@ -167,25 +159,28 @@ void Reader::additional_document(Invoice& invoice, Node element) {
     // A credit note has no cac:ProjectReference; CEN binds BT-11 to this spelling there.
     if (code == "50" && xml::name(xml::parent(element)) == "CreditNote") {
         if (const auto id = xml::child_text(element, "ID")) invoice.project_reference = *id;
-        entries.push_back(Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
-                                      "type code 50 in a credit note is the project reference; its cbc:ID is read "
-                                      "as BT-11 and the rest of the element is not mapped")
-                              .with_term("BT-11")
-                              .with_value(*code));
+        record.entries.push_back(
+            Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                        "type code 50 in a credit note is the project reference; its cbc:ID is read "
+                        "as BT-11 and the rest of the element is not mapped")
+                .with_term("BT-11")
+                .with_value(*code));
         return;
     }
 
     const std::string group = indexed("BG-24", invoice.attachments.size());
     if (code) {
-        entries.push_back(Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
-                                      "a document type code on a supporting document (BG-24), which has no term for "
-                                      "it; read as a supporting document, the code not mapped")
-                              .with_term(group)
-                              .with_value(*code));
+        record.entries.push_back(
+            Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                        "a document type code on a supporting document (BG-24), which has no term for "
+                        "it; read as a supporting document, the code not mapped")
+                .with_term(group)
+                .with_value(*code));
     }
     auto id = xml::child_text(element, "ID");
     if (!id) {
-        missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"}, "the supporting document reference");
+        record.missing_at(xml::path_of(element), Term{.group = group, .id = "BT-122"},
+                          "the supporting document reference");
     }
 
     const Node attachment = xml::kid(element, "Attachment");
@@ -194,7 +189,7 @@ void Reader::additional_document(Invoice& invoice, Node element) {
         constexpr std::string_view path = "AdditionalDocumentReference/Attachment/EmbeddedDocumentBinaryObject";
         auto bytes = xml::decode_base64(xml::text(binary).value_or(""));
         if (!bytes) {
-            entries.push_back(Entry::make(Kind::malformed, path, bytes.error()).with_term("BT-125"));
+            record.entries.push_back(Entry::make(Kind::malformed, path, bytes.error()).with_term("BT-125"));
         } else {
             auto made = belvarn::attachment::Attachment::make(
                 std::move(*bytes), std::string(xml::attribute(binary, "mimeCode").value_or("")),
@@ -202,7 +197,8 @@ void Reader::additional_document(Invoice& invoice, Node element) {
             if (made) {
                 held = std::move(*made);
             } else {
-                entries.push_back(Entry::make(Kind::malformed, path, to_string(made.error())).with_term("BT-125"));
+                record.entries.push_back(
+                    Entry::make(Kind::malformed, path, to_string(made.error())).with_term("BT-125"));
             }
         }
     }
@@ -226,11 +222,11 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
             const auto shown = [](const std::optional<std::string>& code) {
                 return code ? " = " + *code : std::string();
             };
-            entries.push_back(Entry::make(Kind::malformed, seen.path,
-                                          "a tax total in " + *seen.currency +
-                                              ", which is neither the invoice currency (BT-5" + shown(bt5) +
-                                              ") nor the VAT accounting currency (BT-6" + shown(bt6) + "); not read")
-                                  .with_value(seen.text));
+            record.entries.push_back(
+                Entry::make(Kind::malformed, seen.path,
+                            "a tax total in " + *seen.currency + ", which is neither the invoice currency (BT-5" +
+                                shown(bt5) + ") nor the VAT accounting currency (BT-6" + shown(bt6) + "); not read")
+                    .with_value(seen.text));
             continue;
         }
         bool used = false;
@@ -245,15 +241,15 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
         if (used) continue;
         const std::string_view term = in_invoice_currency ? "BT-110" : "BT-111";
         const std::string currency = seen.currency ? *seen.currency : bt5 ? *bt5 : "the invoice currency";
-        entries.push_back(Entry::make(Kind::unmapped, seen.path,
-                                      "a further tax total in " + currency + "; " + std::string(term) +
-                                          " is read from the first; not read")
-                              .with_term(term)
-                              .with_value(seen.text));
+        record.entries.push_back(Entry::make(Kind::unmapped, seen.path,
+                                             "a further tax total in " + currency + "; " + std::string(term) +
+                                                 " is read from the first; not read")
+                                     .with_term(term)
+                                     .with_value(seen.text));
     }
 }
 
-std::vector<Entry> Reader::finish() && { return report::with_unmapped(std::move(entries), unmapped); }
+std::vector<Entry> Reader::finish() && { return std::move(record).finish(); }
 
 void move_creditor_identifier(Invoice& invoice) {
     if (!invoice.payment || !invoice.payment->means) return;

@@ -6,12 +6,12 @@
 
 #include "core/invoice/invoice.hpp"
 #include "core/numeric/decimal.hpp"
+#include "formats/record/record.hpp"
 #include "formats/report/report.hpp"
 #include "formats/xml/term.hpp"
 #include "formats/xml/xml.hpp"
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,40 +47,29 @@ struct TaxCategoryRead {
     belvarn::invoice::LineVat vat() const;
 };
 
+// The children of cac:LegalMonetaryTotal, in the order of record::totals.
+inline constexpr record::TotalNames total_names{
+    "LineExtensionAmount", "AllowanceTotalAmount", "ChargeTotalAmount",     "TaxExclusiveAmount",
+    "TaxInclusiveAmount",  "PrepaidAmount",        "PayableRoundingAmount", "PayableAmount",
+};
+
+// UBL names every fault of a total alike.
+inline constexpr std::string_view total_fault = "not an amount the model can hold (at most two decimals)";
+
 // Made empty for one document, used by one read, consumed by finish.
 struct Reader {
-    std::set<std::string> unmapped{};  // "Parent/Child", each once, byte order
+    // entries, unmapped children, BT-5 and BT-24
+    record::Record record{.syntax = {.name = "UBL", .attributes_by_local_name = true}};
     std::vector<TaxAmountSeen> tax_totals_seen{};
-    std::vector<Entry> entries{};
-    std::optional<std::string> invoice_currency{};  // BT-5 of the document being read
-    std::optional<std::string> specification_id{};  // BT-24 of the document being read
 
     // The whole document below the Invoice or CreditNote element.
     belvarn::invoice::Invoice read(Node root);
     // The entries in recording order, then one per unmapped key in byte order.
     std::vector<Entry> finish() &&;
 
-    // ---- the reader's own records
-    // An item the model must hold is absent: an entry only when the declared profile
-    // runs a rule that requires it. The caller stores the placeholder.
-    void missing_at(std::string_view path, Term term, std::string_view description);
-    // Information the model cannot hold.
-    void not_held(std::string_view path, std::string_view message);
-    // A child the walker of `parent_name` does not handle.
-    void not_mapped(std::string_view parent_name, Node child);
-
-    // ---- value readers: each leaves the value absent (or zero) and at most one entry
-    std::optional<InvoiceAmount> amount(Node parent, std::string_view child, Term term);
-    // Whether the amount is in the invoice currency, or names none.
-    bool in_document_currency(Node amount_element, Term term);
-    // A child of cac:LegalMonetaryTotal.
-    std::optional<InvoiceAmount> opt_amt(Node total, std::string_view name);
-    InvoiceAmount required_amount(Node parent, std::string_view child, Term term, std::string_view description);
-    static Term total_term(std::string_view name);
-    // BT-106, BT-109, BT-112 and BT-115 from cac:LegalMonetaryTotal; all four missing
-    // (below the root) when there is none.
-    void required_totals(Node root, Node monetary_total, belvarn::invoice::DocumentTotals& totals);
-    std::optional<Decimal> decimal(Node parent, std::string_view child, Term term);
+    // ---- value readers UBL has its own way; the rest are the frame's
+    // A child of cac:LegalMonetaryTotal, in the currency of the invoice.
+    std::optional<InvoiceAmount> total_amount(Node total);
     std::optional<Date> date(Node parent, std::string_view child);
     // True for a charge, false for an allowance (also when the indicator is unreadable).
     bool charge_indicator(Node allowance_charge, std::string_view name);
@@ -126,6 +115,8 @@ private:
     void item(belvarn::invoice::InvoiceLine& line, Node element, std::string_view group);
 };
 
+// The BG-22 term of a cac:LegalMonetaryTotal child; BT-115 for any other name.
+Term total_term(std::string_view name);
 // An xs:date with an optional time zone; the date alone is kept.
 std::optional<Date> xs_date(std::string_view text);
 // Content is the trimmed text; the schemeID is kept as written, untrimmed.

@@ -11,8 +11,7 @@
 namespace belvarn_formats::ubl::read {
 namespace {
 
-using belvarn::invoice::DocumentKind;
-using belvarn::invoice::Invoice;
+using namespace belvarn::invoice;
 using fixture::read_ubl;
 using fixture::texts;
 using report::Kind;
@@ -409,9 +408,9 @@ TEST(UblRead, TaxTotalsFillBT110AndBT111) {
         reader.evaluate_tax_totals(invoice);
         EXPECT_EQ(invoice.totals.vat_total, c.bt110 ? std::optional(InvoiceAmount{*c.bt110}) : std::nullopt);
         EXPECT_EQ(invoice.totals.vat_total_accounting, c.bt111 ? std::optional(InvoiceAmount{*c.bt111}) : std::nullopt);
-        ASSERT_EQ(reader.entries.size(), c.entries.size());
+        ASSERT_EQ(reader.record.entries.size(), c.entries.size());
         for (std::size_t i = 0; i < c.entries.size(); ++i) {
-            const Entry& e = reader.entries[i];
+            const Entry& e = reader.record.entries[i];
             EXPECT_EQ(e.kind, c.entries[i].first);
             EXPECT_EQ(e.message, c.entries[i].second);
             EXPECT_EQ(e.path, "Invoice/TaxTotal/TaxAmount");

@@ -8,21 +8,14 @@ using belvarn::invoice::Invoice;
 
 void Reader::monetary_total(Invoice& invoice, Node element) {
     for (const Node child : xml::kids(element)) {
-        const std::string_view n = xml::name(child);
-        if (n == "AllowanceTotalAmount") {
-            invoice.totals.allowance_total = opt_amt(child, n);
-        } else if (n == "ChargeTotalAmount") {
-            invoice.totals.charge_total = opt_amt(child, n);
-        } else if (n == "PrepaidAmount") {
-            invoice.totals.paid = opt_amt(child, n);
-        } else if (n == "PayableRoundingAmount") {
-            invoice.totals.rounding = opt_amt(child, n);
-        } else if (n != "LineExtensionAmount" && n != "TaxExclusiveAmount" && n != "TaxInclusiveAmount" &&
-                   n != "PayableAmount") {
-            not_mapped("LegalMonetaryTotal", child);
+        const record::Total* total = record::total_named(total_names, xml::name(child));
+        if (!total) {
+            record.not_mapped("LegalMonetaryTotal", child);
+        } else if (total->optional) {
+            invoice.totals.*total->optional = total_amount(child);
         }
     }
-    required_totals(xml::parent(element), element, invoice.totals);
+    record::required_totals(record, element, total_names, invoice.totals, total_fault);
 }
 
 }  // namespace belvarn_formats::ubl::read

@@ -13,7 +13,7 @@ void Reader::refused_on_sub_line(Node element, std::string_view child_name, Term
     std::string path = xml::path_of(element);
     path += '/';
     path += child_name;
-    entries.push_back(Entry::make(Kind::malformed, std::move(path), message).with_term(xml::to_string(term)));
+    record.entries.push_back(Entry::make(Kind::malformed, std::move(path), message).with_term(xml::to_string(term)));
 }
 
 std::vector<SubInvoiceLine> Reader::sub_lines(Node parent, std::string_view group) {
@@ -23,9 +23,10 @@ std::vector<SubInvoiceLine> Reader::sub_lines(Node parent, std::string_view grou
         if (xml::name(element) != "SubInvoiceLine") continue;
         const std::string own_group = std::string(group) + "/BG-DEX-01[" + std::to_string(out.size()) + "]";
         if (under_credit_note_line) {
-            entries.push_back(Entry::make(Kind::schema, xml::path_of(element),
-                                          "a cac:CreditNoteLine nests cac:SubCreditNoteLine, not cac:SubInvoiceLine")
-                                  .with_term(own_group));
+            record.entries.push_back(
+                Entry::make(Kind::schema, xml::path_of(element),
+                            "a cac:CreditNoteLine nests cac:SubCreditNoteLine, not cac:SubInvoiceLine")
+                    .with_term(own_group));
         }
         const bool has_quantity = xml::kid(element, "InvoicedQuantity") || xml::kid(element, "CreditedQuantity");
         const bool has_price = static_cast<bool>(xml::kid(element, "Price"));

@@ -11,6 +11,15 @@ namespace belvarn_formats::ubl::read {
 using belvarn::invoice::Invoice;
 using report::Kind;
 
+namespace {
+
+constexpr record::Leaf<TaxCategoryRead> category_leaves[] = {
+    {.element = "TaxExemptionReason", .member = &TaxCategoryRead::exemption_reason},
+    {.element = "TaxExemptionReasonCode", .member = &TaxCategoryRead::exemption_reason_code},
+};
+
+}  // namespace
+
 belvarn::invoice::LineVat TaxCategoryRead::vat() const {
     belvarn::invoice::LineVat out{.category = code, .rate = std::nullopt};
     if (rate) out.rate = belvarn::numeric::Percentage{*rate};
@@ -21,29 +30,27 @@ TaxCategoryRead Reader::tax_category(Node category, Term code_term, Term rate_te
     TaxCategoryRead out;
     for (const Node child : xml::kids(category)) {
         const std::string_view n = xml::name(child);
-        if (n == "TaxExemptionReason") {
-            out.exemption_reason = xml::text(child);
-        } else if (n == "TaxExemptionReasonCode") {
-            out.exemption_reason_code = xml::text(child);
-        } else if (n != "ID" && n != "Percent" && n != "TaxScheme") {
-            not_mapped("TaxCategory", child);
+        if (record::read_leaf(category_leaves, child, out)) continue;
+        if (n != "ID" && n != "Percent" && n != "TaxScheme") {
+            record.not_mapped("TaxCategory", child);
         }
     }
     if (const auto scheme = xml::text(xml::kid(xml::kid(category, "TaxScheme"), "ID"))) {
         if (!belvarn::text::ascii_iequals(belvarn::text::trim(*scheme), "VAT")) {
-            entries.push_back(Entry::make(Kind::unmapped, "TaxCategory/TaxScheme/ID",
-                                          "a tax category under a scheme other than VAT; EN 16931 carries VAT only, "
-                                          "and the category is read as a VAT category")
-                                  .with_term(xml::to_string(code_term))
-                                  .with_value(*scheme));
+            record.entries.push_back(
+                Entry::make(Kind::unmapped, "TaxCategory/TaxScheme/ID",
+                            "a tax category under a scheme other than VAT; EN 16931 carries VAT only, "
+                            "and the category is read as a VAT category")
+                    .with_term(xml::to_string(code_term))
+                    .with_value(*scheme));
         }
     }
     if (auto code = xml::child_text(category, "ID")) {
         out.code = std::move(*code);
     } else {
-        missing_at(xml::path_of(category), code_term, "the VAT category code");
+        record.missing_at(xml::path_of(category), code_term, "the VAT category code");
     }
-    out.rate = decimal(category, "Percent", rate_term);
+    out.rate = record::decimal(record, category, "Percent", rate_term);
     return out;
 }
 
@@ -55,7 +62,7 @@ void Reader::tax_total(Invoice& invoice, Node element) {
             if (auto a = InvoiceAmount::parse(text)) {
                 parsed = *a;
             } else {
-                entries.push_back(
+                record.entries.push_back(
                     Entry::make(Kind::malformed, std::string(xml::name(element)) + "/" + std::string(xml::name(tax)),
                                 to_string(a.error()))
                         .with_value(text));
@@ -71,7 +78,8 @@ void Reader::tax_total(Invoice& invoice, Node element) {
         if (xml::name(subtotal) != "TaxSubtotal") continue;
         const std::string group = "BG-23[" + std::to_string(invoice.vat_breakdown.size()) + "]";
         const Term code_term{.group = group, .id = "BT-118"};
-        if (!xml::kid(subtotal, "TaxCategory")) missing_at(xml::path_of(subtotal), code_term, "the VAT category code");
+        if (!xml::kid(subtotal, "TaxCategory"))
+            record.missing_at(xml::path_of(subtotal), code_term, "the VAT category code");
 
         belvarn::invoice::VatBreakdown row;
         for (const Node child : xml::kids(subtotal)) {
@@ -84,13 +92,16 @@ void Reader::tax_total(Invoice& invoice, Node element) {
                 row.exemption_reason = std::move(category.exemption_reason);
                 row.exemption_reason_code = std::move(category.exemption_reason_code);
             } else if (n != "TaxableAmount" && n != "TaxAmount") {
-                not_mapped("TaxSubtotal", child);
+                record.not_mapped("TaxSubtotal", child);
             }
         }
-        row.taxable_amount = required_amount(subtotal, "TaxableAmount", Term{.group = group, .id = "BT-116"},
-                                             "the VAT category taxable amount");
-        row.tax_amount = required_amount(subtotal, "TaxAmount", Term{.group = group, .id = "BT-117"},
-                                         "the VAT category tax amount");
+        row.taxable_amount =
+            record::required_amount(record, subtotal, "TaxableAmount", Term{.group = group, .id = "BT-116"},
+                                    "the VAT category taxable amount")
+                .value_or(InvoiceAmount{});
+        row.tax_amount = record::required_amount(record, subtotal, "TaxAmount", Term{.group = group, .id = "BT-117"},
+                                                 "the VAT category tax amount")
+                             .value_or(InvoiceAmount{});
         invoice.vat_breakdown.push_back(std::move(row));
     }
 }

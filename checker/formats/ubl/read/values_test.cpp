@@ -101,23 +101,24 @@ TEST(UblAmount, IsReadOnlyInTheInvoiceCurrency) {
         const std::string source = "<AllowanceCharge>" + std::string(c.element) + "</AllowanceCharge>";
         const fixture::Parsed doc(source);
         Reader reader;
-        reader.invoice_currency = c.bt5;
-        const auto got = reader.amount(doc.root(), "Amount", Term{.group = "BG-20[0]", .id = "BT-92"});
+        reader.record.invoice_currency = c.bt5;
+        const auto got = record::amount(reader.record, doc.root(), "Amount", Term{.group = "BG-20[0]", .id = "BT-92"});
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(got->minor_units, *c.want);
         }
-        EXPECT_EQ(texts(reader.entries), texts(c.entries));
+        EXPECT_EQ(texts(reader.record.entries), texts(c.entries));
     }
 }
 
 TEST(UblInDocumentCurrency, NamesTheElementAloneWithoutAParentElement) {
     const fixture::Parsed doc(R"(<Amount currencyID="usd">1</Amount>)");
     Reader reader;
-    EXPECT_FALSE(reader.in_document_currency(doc.root(), Term{.group = "", .id = "BT-5"}));
-    ASSERT_EQ(reader.entries.size(), 1u);
-    EXPECT_EQ(reader.entries[0].path, "Amount");
-    EXPECT_EQ(reader.entries[0].term, "BT-5");
+    EXPECT_FALSE(record::in_document_currency(reader.record, doc.root(), record::leaf_path(doc.root()),
+                                              Term{.group = "", .id = "BT-5"}));
+    ASSERT_EQ(reader.record.entries.size(), 1u);
+    EXPECT_EQ(reader.record.entries[0].path, "Amount");
+    EXPECT_EQ(reader.record.entries[0].term, "BT-5");
 }
 
 TEST(UblOptAmt, NamesItsTotalAndRefusesMoreThanTwoDecimals) {
@@ -147,13 +148,13 @@ TEST(UblOptAmt, NamesItsTotalAndRefusesMoreThanTwoDecimals) {
         const fixture::Parsed doc("<LegalMonetaryTotal>" + std::string(c.element) + "</LegalMonetaryTotal>");
         const xml::Node total = *xml::kids(doc.root()).begin();
         Reader reader;
-        reader.invoice_currency = "EUR";
-        const auto got = reader.opt_amt(total, xml::name(total));
+        reader.record.invoice_currency = "EUR";
+        const auto got = reader.total_amount(total);
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(got->minor_units, *c.want);
         }
-        EXPECT_EQ(texts(reader.entries), texts(c.entries));
+        EXPECT_EQ(texts(reader.record.entries), texts(c.entries));
     }
 }
 
@@ -171,7 +172,7 @@ TEST(UblTotalTerm, MapsEachTotalAndDefaultsToTheAmountDue) {
     };
     for (const auto& [name, want] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(xml::to_string(Reader::total_term(name)), want);
+        EXPECT_EQ(xml::to_string(total_term(name)), want);
     }
 }
 
@@ -201,10 +202,10 @@ TEST(UblRequiredAmount, IsZeroAndMissingWhenAbsentOrEmpty) {
         const fixture::Parsed doc("<Invoice><AllowanceCharge>" + std::string(c.element) +
                                   "</AllowanceCharge></Invoice>");
         Reader reader;
-        const auto got = reader.required_amount(xml::kid(doc.root(), "AllowanceCharge"), "Amount",
-                                                Term{.group = "BG-21[0]", .id = "BT-99"}, "the charge amount");
-        EXPECT_EQ(got.minor_units, c.want);
-        EXPECT_EQ(texts(reader.entries), texts(c.entries));
+        const auto got = record::required_amount(reader.record, xml::kid(doc.root(), "AllowanceCharge"), "Amount",
+                                                 Term{.group = "BG-21[0]", .id = "BT-99"}, "the charge amount");
+        EXPECT_EQ(got.value_or(InvoiceAmount{}).minor_units, c.want);
+        EXPECT_EQ(texts(reader.record.entries), texts(c.entries));
     }
 }
 
@@ -280,7 +281,8 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
         const fixture::Parsed doc("<ClassifiedTaxCategory><Percent>" + std::string(c.text) +
                                   "</Percent></ClassifiedTaxCategory>");
         Reader reader;
-        const auto got = reader.decimal(doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
+        const auto got =
+            record::decimal(reader.record, doc.root(), "Percent", Term{.group = "BG-25[2]", .id = "BT-152"});
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(to_string(*got), *c.want);
@@ -291,7 +293,7 @@ TEST(UblDecimal, ReadsAnXsDecimalOrNamesTheFault) {
                                .with_term("BG-25[2]/BT-152")
                                .with_value(belvarn::text::trim(c.text)));
         }
-        EXPECT_EQ(texts(reader.entries), texts(want));
+        EXPECT_EQ(texts(reader.record.entries), texts(want));
     }
 }
 
@@ -309,7 +311,7 @@ TEST(UblDate, ReadsAnXsDateOrRecordsItWithoutTerm) {
     EXPECT_FALSE(reader.date(period, "Absent"));
     const std::vector<Entry> want{
         Entry::make(Kind::malformed, "InvoicePeriod/EndDate", "not an xs:date").with_value("2024-02-30")};
-    EXPECT_EQ(texts(reader.entries), texts(want));
+    EXPECT_EQ(texts(reader.record.entries), texts(want));
 }
 
 TEST(UblChargeIndicator, AcceptsTheFourBooleanSpellingsOnly) {
@@ -346,7 +348,7 @@ TEST(UblChargeIndicator, AcceptsTheFourBooleanSpellingsOnly) {
         EXPECT_EQ(reader.charge_indicator(doc.root(), "Price/AllowanceCharge"), c.want);
         std::vector<Entry> want;
         if (c.entry) want.push_back(*c.entry);
-        EXPECT_EQ(texts(reader.entries), texts(want));
+        EXPECT_EQ(texts(reader.record.entries), texts(want));
     }
 }
 
@@ -371,15 +373,15 @@ TEST(UblIdentifier, KeepsTheSchemeAsWritten) {
 TEST(UblMissingAt, RecordsNothingWithoutARequirement) {
     Reader reader;
     // a sub line's price is not required by the UBL schema
-    reader.missing_at("Invoice/InvoiceLine/SubInvoiceLine", Term{.group = "BG-25[0]/BG-DEX-01[0]", .id = "BT-146"},
-                      "the item net price");
-    EXPECT_TRUE(reader.entries.empty());
-    reader.missing_at("Invoice/X", Term{.group = "", .id = "BT-999"}, "something");
+    reader.record.missing_at("Invoice/InvoiceLine/SubInvoiceLine",
+                             Term{.group = "BG-25[0]/BG-DEX-01[0]", .id = "BT-146"}, "the item net price");
+    EXPECT_TRUE(reader.record.entries.empty());
+    reader.record.missing_at("Invoice/X", Term{.group = "", .id = "BT-999"}, "something");
     const std::vector<Entry> want{
         Entry::make(Kind::missing, "Invoice/X",
                     "something is absent; the model requires it, and the model holds a placeholder")
             .with_term("BT-999")};
-    EXPECT_EQ(texts(reader.entries), texts(want));
+    EXPECT_EQ(texts(reader.record.entries), texts(want));
 }
 
 }  // namespace

@@ -71,23 +71,23 @@ TEST(ReaderAmount, ReadsOrReportsCurrencyFirst) {
         SCOPED_TRACE(c.name);
         const Fixture f(c.xml);
         Reader r;
-        r.invoice_currency = c.invoice_currency;
+        r.record.invoice_currency = c.invoice_currency;
         const auto got = r.amount(f.at(), "LineTotalAmount", term);
         ASSERT_EQ(got.has_value(), c.want.has_value());
         if (got) {
             EXPECT_EQ(got->minor_units, *c.want);
         }
-        EXPECT_EQ(texts(r.entries), c.entries);
+        EXPECT_EQ(texts(r.record.entries), c.entries);
     }
 }
 
 TEST(ReaderAmount, RequiredAmountReportsTheParentWhenAbsent) {
     const Fixture f("<Doc><Line><Sum><Other>1</Other></Sum></Line></Doc>");
     Reader r;
-    r.specification_id = "urn:cen.eu:en16931:2017";
-    EXPECT_FALSE(r.required_amount(f.at({"Line", "Sum"}), "ActualAmount", {"BG-25[0]/BG-27[1]", "BT-136"},
-                                   "the line allowance amount"));
-    EXPECT_EQ(texts(r.entries),
+    r.record.specification_id = "urn:cen.eu:en16931:2017";
+    EXPECT_FALSE(record::required_amount(r.record, f.at({"Line", "Sum"}), "ActualAmount",
+                                         {"BG-25[0]/BG-27[1]", "BT-136"}, "the line allowance amount"));
+    EXPECT_EQ(texts(r.record.entries),
               texts_of({Entry::make(Kind::missing, "Doc/Line/Sum",
                                     "the line allowance amount is absent; BR-41 requires it, and the model holds a "
                                     "placeholder")
@@ -95,22 +95,22 @@ TEST(ReaderAmount, RequiredAmountReportsTheParentWhenAbsent) {
 
     const Fixture present("<Sum><ActualAmount>2.00</ActualAmount></Sum>");
     Reader q;
-    EXPECT_EQ(q.required_amount(present.at(), "ActualAmount", {"", "BT-136"}, "x")->minor_units, 200);
-    EXPECT_TRUE(q.entries.empty());
+    EXPECT_EQ(record::required_amount(q.record, present.at(), "ActualAmount", {"", "BT-136"}, "x")->minor_units, 200);
+    EXPECT_TRUE(q.record.entries.empty());
 }
 
 TEST(ReaderAmount, MissingTotalsNamesTheFourRequiredTotals) {
     Reader r;
-    r.missing_totals("CrossIndustryInvoice/SupplyChainTradeTransaction");
+    record::missing_totals(r.record, "CrossIndustryInvoice/SupplyChainTradeTransaction");
     std::vector<std::string> terms;
-    for (const auto& e : r.entries) {
+    for (const auto& e : r.record.entries) {
         EXPECT_EQ(e.kind, Kind::missing);
         EXPECT_EQ(e.path, "CrossIndustryInvoice/SupplyChainTradeTransaction");
         terms.push_back(e.term.value_or(""));
     }
     EXPECT_EQ(terms, (std::vector<std::string>{"BG-22/BT-106", "BG-22/BT-109", "BG-22/BT-112", "BG-22/BT-115"}));
-    ASSERT_EQ(r.entries.size(), 4u);
-    EXPECT_EQ(r.entries[3].message,
+    ASSERT_EQ(r.record.entries.size(), 4u);
+    EXPECT_EQ(r.record.entries[3].message,
               "the amount due for payment is absent; BR-15 requires it, and the model holds a placeholder");
 }
 
@@ -119,23 +119,23 @@ TEST(ReaderDecimal, ReadsXsDecimalOrReports) {
         "<Price><BasisQuantity> 1.5 </BasisQuantity><Bad>1,5</Bad><ChargeAmount "
         "currencyID=\"USD\">9.12345</ChargeAmount></Price>");
     Reader r;
-    r.invoice_currency = "EUR";
+    r.record.invoice_currency = "EUR";
     const Term term{"BG-25[2]", "BT-149"};
-    EXPECT_EQ(to_string(r.decimal(f.at(), "BasisQuantity", term).value()), "1.5");
-    EXPECT_FALSE(r.decimal(f.at(), "Missing", term));
-    EXPECT_FALSE(r.decimal(f.at(), "Bad", term));
-    EXPECT_EQ(texts(r.entries), texts_of({Entry::make(Kind::malformed, "Price/Bad", "not an xs:decimal")
-                                              .with_term("BG-25[2]/BT-149")
-                                              .with_value("1,5")}));
+    EXPECT_EQ(to_string(record::decimal(r.record, f.at(), "BasisQuantity", term).value()), "1.5");
+    EXPECT_FALSE(record::decimal(r.record, f.at(), "Missing", term));
+    EXPECT_FALSE(record::decimal(r.record, f.at(), "Bad", term));
+    EXPECT_EQ(texts(r.record.entries), texts_of({Entry::make(Kind::malformed, "Price/Bad", "not an xs:decimal")
+                                                     .with_term("BG-25[2]/BT-149")
+                                                     .with_value("1,5")}));
 
     // unit prices keep their scale but pass the currency check first
-    r.entries.clear();
-    r.invoice_currency = "USD";
-    EXPECT_EQ(to_string(r.unit_price(f.at(), "ChargeAmount", {"", "BT-146"}).value()), "9.12345");
-    r.invoice_currency = "EUR";
-    EXPECT_FALSE(r.unit_price(f.at(), "ChargeAmount", {"", "BT-146"}));
-    ASSERT_EQ(r.entries.size(), 1u);
-    EXPECT_EQ(r.entries[0].path, "Price/ChargeAmount");
+    r.record.entries.clear();
+    r.record.invoice_currency = "USD";
+    EXPECT_EQ(to_string(record::unit_price(r.record, f.at(), "ChargeAmount", {"", "BT-146"}).value()), "9.12345");
+    r.record.invoice_currency = "EUR";
+    EXPECT_FALSE(record::unit_price(r.record, f.at(), "ChargeAmount", {"", "BT-146"}));
+    ASSERT_EQ(r.record.entries.size(), 1u);
+    EXPECT_EQ(r.record.entries[0].path, "Price/ChargeAmount");
 }
 
 TEST(ReaderDate, ReadsFormat102OrNamesTheFault) {
@@ -187,7 +187,7 @@ TEST(ReaderDate, ReadsFormat102OrNamesTheFault) {
         if (got) {
             EXPECT_EQ(to_string(*got), *c.want);
         }
-        EXPECT_EQ(texts(r.entries), c.entries);
+        EXPECT_EQ(texts(r.record.entries), c.entries);
     }
 }
 
@@ -217,7 +217,7 @@ TEST(ReaderIsCharge, ReadsTheIndicatorExactly) {
         const Fixture f(c.xml);
         Reader r;
         EXPECT_EQ(r.is_charge(f.at(), "Line/AllowanceCharge"), c.want);
-        EXPECT_EQ(texts(r.entries), c.entries);
+        EXPECT_EQ(texts(r.record.entries), c.entries);
     }
 }
 
@@ -236,7 +236,7 @@ TEST(ReaderTradeTax, ReadsCategoryAndRateAndReportsWhatIsMissing) {
     EXPECT_EQ(vat.category, "S");
     ASSERT_TRUE(vat.rate);
     EXPECT_EQ(to_string(vat.rate->value), "19.00");
-    EXPECT_TRUE(r.entries.empty());
+    EXPECT_TRUE(r.record.entries.empty());
 
     const auto other = r.required_trade_tax(f.at(), "Other", code, rate);
     EXPECT_EQ(other.category, "");
@@ -244,7 +244,7 @@ TEST(ReaderTradeTax, ReadsCategoryAndRateAndReportsWhatIsMissing) {
     const auto absent = r.required_trade_tax(f.at(), "Absent", code, rate);
     EXPECT_EQ(absent.category, "");
     EXPECT_EQ(
-        texts(r.entries),
+        texts(r.record.entries),
         texts_of({
             Entry::make(Kind::unmapped, "Other/TypeCode",
                         "a tax whose type code is not VAT; EN 16931 carries VAT only, and the category is read "
@@ -265,11 +265,11 @@ TEST(ReaderTradeTax, ReadsCategoryAndRateAndReportsWhatIsMissing) {
 
 TEST(ReaderMissingAt, WordsTheReasonOrStaysSilent) {
     Reader r;
-    r.specification_id = "urn:cen.eu:en16931:2017";
-    r.missing_at("P", {"BG-25[0]", "BT-129"}, "the invoiced quantity");
-    r.missing_at("Q", {"", "BT-999"}, "something new");
-    r.missing_at("R", {"BG-DEX-01[0]", "BT-129"}, "a sub line quantity");  // only UBL has sub lines
-    EXPECT_EQ(texts(r.entries),
+    r.record.specification_id = "urn:cen.eu:en16931:2017";
+    r.record.missing_at("P", {"BG-25[0]", "BT-129"}, "the invoiced quantity");
+    r.record.missing_at("Q", {"", "BT-999"}, "something new");
+    r.record.missing_at("R", {"BG-DEX-01[0]", "BT-129"}, "a sub line quantity");  // only UBL has sub lines
+    EXPECT_EQ(texts(r.record.entries),
               texts_of({
                   Entry::make(Kind::missing, "P",
                               "the invoiced quantity is absent; BR-22 requires it, and the model holds a placeholder")
@@ -283,8 +283,8 @@ TEST(ReaderMissingAt, WordsTheReasonOrStaysSilent) {
 TEST(ReaderFinish, UnmappedComeLastOnceEachInByteOrder) {
     const Fixture f("<Party><Zeta/><StreetName/><Alpha/><StreetName/><alpha/></Party>");
     Reader r;
-    for (const auto child : xml::kids(f.at())) r.unlisted("TradeParty", child);
-    r.not_held("Party/Thing", "not held");
+    for (const auto child : xml::kids(f.at())) r.record.not_mapped("TradeParty", child);
+    r.record.not_held("Party/Thing", "not held");
     const auto entries = std::move(r).finish();
     std::vector<std::string> paths;
     for (const auto& e : entries) paths.push_back(e.path);

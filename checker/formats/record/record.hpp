@@ -1,0 +1,178 @@
+#pragma once
+// The reading frame both syntax readers hold: what a read records beside the model
+// (entries, unmapped children, the two terms every other value depends on), the value
+// readers that turn one element into one model value, and the tables that bind a
+// syntax's element names to model members. Each syntax keeps only its names, paths
+// and texts; the same tables serve a writer walking the other way.
+
+#include "core/amount/amount.hpp"
+#include "core/invoice/invoice.hpp"
+#include "core/numeric/decimal.hpp"
+#include "formats/report/report.hpp"
+#include "formats/xml/term.hpp"
+#include "formats/xml/xml.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvarn_formats::record {
+
+using belvarn::amount::InvoiceAmount;
+using report::Entry;
+using xml::Node;
+using xml::Term;
+
+// What differs between the syntaxes in how a value is read.
+struct Syntax {
+    std::string_view name;                  // "CII", "UBL": in the words of an absent required element
+    bool attributes_by_local_name = false;  // a prefixed currencyID counts too
+};
+
+// Made empty for one document, filled by one read, consumed by finish.
+struct Record {
+    Syntax syntax{};
+    std::vector<Entry> entries{};                   // in the order found
+    std::set<std::string> unmapped{};               // "{group}/{child}", each once, byte order
+    std::optional<std::string> invoice_currency{};  // BT-5: amounts in another currency are not read
+    std::optional<std::string> specification_id{};  // BT-24: decides which absent terms are reported
+
+    // A value that could not be read into its model type; no term.
+    void malformed(std::string_view path, std::string_view message, std::string_view value);
+    // Information the model cannot hold.
+    void not_held(std::string_view path, std::string_view message);
+    // An item the model must hold is absent: an entry only when the declared profile
+    // runs a rule that requires it. The caller stores the placeholder.
+    void missing_at(std::string_view path, Term term, std::string_view description);
+    // A child the walker of `group` does not handle: "{group}/{child}" joins the set.
+    void not_mapped(std::string_view group, Node child);
+
+    // The entries, then one unmapped entry per member of the unmapped set.
+    std::vector<Entry> finish() &&;
+};
+
+// ---- paths
+
+// "{parent}/{child}" by local names.
+std::string leaf_path(Node parent, std::string_view child);
+// "{parent}/{element}", or the element's name alone when its parent is no element.
+std::string leaf_path(Node element);
+
+// ---- value readers: absent when the element is missing or blank, at most one entry
+
+// Whether the element's currencyID, if any, is ISO 4217 and the invoice currency.
+bool in_document_currency(Record& record, Node element, std::string_view path, Term term);
+// The currency is checked before the number, so a foreign amount gives one entry. A
+// number the model cannot hold is reported with `fault`, or the parser's own message
+// when `fault` is empty.
+std::optional<InvoiceAmount> amount_at(Record& record, Node element, std::string_view path, Term term,
+                                       std::string_view fault = {});
+// amount_at for the child `name` of `parent`, at "{parent}/{name}".
+std::optional<InvoiceAmount> amount(Record& record, Node parent, std::string_view name, Term term);
+// As amount; a child without text is reported missing at the parent's path.
+std::optional<InvoiceAmount> required_amount(Record& record, Node parent, std::string_view name, Term term,
+                                             std::string_view description, std::string_view fault = {});
+// An xs:decimal of any scale.
+std::optional<belvarn::numeric::Decimal> decimal(Record& record, Node parent, std::string_view name, Term term);
+// A decimal of any scale whose currency is checked as for amounts.
+std::optional<belvarn::numeric::Decimal> unit_price(Record& record, Node parent, std::string_view name, Term term);
+// An allowance or charge indicator's text: true for a charge; absent or unreadable reads
+// as an allowance and is reported at `path`.
+bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path);
+
+// ---- BG-22: the document totals, named by each syntax in this order
+
+using belvarn::invoice::DocumentTotals;
+
+// Exactly one of the two members is set.
+struct Total {
+    std::string_view id;             // BT-106
+    std::string_view description{};  // a required total's, for its missing entry
+    InvoiceAmount DocumentTotals::*required = nullptr;
+    std::optional<InvoiceAmount> DocumentTotals::*optional = nullptr;
+};
+
+inline constexpr std::array<Total, 8> totals{{
+    {.id = "BT-106", .description = "the sum of invoice line net amounts", .required = &DocumentTotals::line_total},
+    {.id = "BT-107", .optional = &DocumentTotals::allowance_total},
+    {.id = "BT-108", .optional = &DocumentTotals::charge_total},
+    {.id = "BT-109", .description = "the invoice total amount without VAT", .required = &DocumentTotals::taxable_total},
+    {.id = "BT-112", .description = "the invoice total amount with VAT", .required = &DocumentTotals::gross_total},
+    {.id = "BT-113", .optional = &DocumentTotals::paid},
+    {.id = "BT-114", .optional = &DocumentTotals::rounding},
+    {.id = "BT-115", .description = "the amount due for payment", .required = &DocumentTotals::due},
+}};
+
+// A syntax's element names for `totals`, index by index.
+using TotalNames = std::array<std::string_view, totals.size()>;
+
+// The total a syntax names `element`; nullptr for any other element.
+const Total* total_named(const TotalNames& names, std::string_view element);
+inline Term term_of(const Total& total) { return Term{"BG-22", total.id}; }
+// The four required totals, all missing at `path` when the summation is absent as a whole.
+void missing_totals(Record& record, std::string_view path);
+// The four required totals below `summation`, zero when absent or unreadable.
+void required_totals(Record& record, Node summation, const TotalNames& names, DocumentTotals& read,
+                     std::string_view fault = {});
+
+// ---- leaf tables: {element name, model member}, for groups whose children are plain texts
+
+enum class Form : std::uint8_t {
+    text,  // trimmed, absent when blank
+    code,  // trimmed, present (if empty) whenever the element is: the rules tell empty from absent
+    raw,   // untrimmed, absent when empty
+};
+
+template <class Model>
+struct Leaf {
+    std::string_view element;  // the child's local name
+    std::optional<std::string> Model::*member;
+    Form form = Form::text;
+    std::string_view inner{};  // "ID", "PartyName/Name": where below the child the text stands
+};
+
+// The text of a leaf as its form reads it; absent when `inner` names no element.
+std::optional<std::string> leaf_text(Node child, std::string_view inner, Form form);
+
+template <class Table>
+bool listed(const Table& table, std::string_view element) {
+    for (const auto& leaf : table) {
+        if (leaf.element == element) return true;
+    }
+    return false;
+}
+
+// Reads `child` into every row of its name; whether there was one. In a walk over the
+// children, the last of a name wins.
+template <class Table, class Model>
+bool read_leaf(const Table& table, Node child, Model& model) {
+    const std::string_view name = xml::name(child);
+    bool found = false;
+    for (const auto& leaf : table) {
+        if (leaf.element != name) continue;
+        model.*leaf.member = leaf_text(child, leaf.inner, leaf.form);
+        found = true;
+    }
+    return found;
+}
+
+// Every child of `element`: into the table, or unmapped under `group`.
+template <class Table, class Model>
+void read_leaves(Record& record, Node element, const Table& table, Model& model, std::string_view group) {
+    for (const Node child : xml::kids(element)) {
+        if (!read_leaf(table, child, model)) record.not_mapped(group, child);
+    }
+}
+
+// Each row from the first child of its name; nothing is reported.
+template <class Table, class Model>
+void read_first(Node element, const Table& table, Model& model) {
+    for (const auto& leaf : table)
+        model.*leaf.member = leaf_text(xml::kid(element, leaf.element), leaf.inner, leaf.form);
+}
+
+}  // namespace belvarn_formats::record
