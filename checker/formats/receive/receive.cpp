@@ -1,7 +1,7 @@
 #include "formats/receive/receive.hpp"
 
 #include "core/text/text.hpp"
-#include "core/validation/check.hpp"
+#include "core/validation/check/check.hpp"
 
 #include <algorithm>
 #include <type_traits>
