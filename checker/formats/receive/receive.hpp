@@ -65,12 +65,7 @@ belvarn::report::Report to_interchange(const Received& received);
 // there is one, the required report. No final line feed.
 std::string to_string(const Received& received, const belvarn::fmt::Spec& spec = {});
 
-// ---- the steps of the decision
-
-// the front door sorts a read's entries into layers
-using belvarn_formats::container_entries;
-using belvarn_formats::document_entries;
-using belvarn_formats::Split;
+// ---- the steps of the decision (the front door sorts a read's entries into layers)
 
 // The document-level entries as the profile judges them: a repeated entry whose rule
 // the profile's syntax_errors names is a duplicate.
