@@ -90,7 +90,7 @@ struct Overloaded : F... {
 }  // namespace
 
 std::expected<const belvarn::validation::profile::Profile*, std::string> resolve(std::string_view name) {
-    auto found = belvarn::validation::profile::Profile::from_str(name);
+    auto found = belvarn::profiles::from_str(name);
     if (!found) return std::unexpected(belvarn::profiles::to_string(found.error()));
     return *found;
 }

@@ -11,12 +11,13 @@ TEST(Error, MessageOfEachCase) {
         std::string_view want;
     };
     const Case cases[] = {
-        {{Error::Encoding{"invalid UTF-8"}},
+        {{Error::Xml{{xml::Error::Encoding{"invalid UTF-8"}}}},
          "the document is encoded as invalid UTF-8; EN 16931 XML must be UTF-8, or UTF-16 with a byte-order mark"},
-        {{Error::Encoding{""}},
+        {{Error::Xml{{xml::Error::Encoding{""}}}},
          "the document is encoded as ; EN 16931 XML must be UTF-8, or UTF-16 with a byte-order mark"},
-        {{Error::NotWellFormed{"mismatched tag", 2, 6}}, "not well-formed XML at line 2, column 6: mismatched tag"},
-        {{Error::TooDeep{70, 64}},
+        {{Error::Xml{{xml::Error::NotWellFormed{"mismatched tag", 2, 6}}}},
+         "not well-formed XML at line 2, column 6: mismatched tag"},
+        {{Error::Xml{{xml::Error::TooDeep{70, 64}}}},
          "nested 70 elements deep, and the limit is 64. A document this deep is not an invoice; it is a denial of "
          "service, and the XML parser would abort the process rather than fail."},
         {{Error::NotAnInvoice{"Order"}},

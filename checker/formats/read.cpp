@@ -10,6 +10,7 @@
 #include <array>
 #include <iterator>
 #include <utility>
+#include <variant>
 
 namespace belvarn_formats {
 
@@ -54,7 +55,8 @@ bool is_pdf(std::string_view bytes) { return bytes.starts_with("%PDF"); }
 
 std::expected<Read, Error> read(std::string_view bytes) { return read_with(bytes, zugferd::Limits{}); }
 
-std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limits& limits) {
+std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limits& limits,
+                                     const xml::Limits& xml_limits) {
     if (is_pdf(bytes)) {
         // The hybrid PDF container is not wired in yet: until the extraction lands,
         // every PDF is refused as unreadable.
@@ -62,14 +64,14 @@ std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limi
         return std::unexpected(Error{Error::Pdf{zugferd::Error{zugferd::Error::Unreadable{
             "this build does not read hybrid PDF yet"}}}});
     }
-    return read_xml(bytes);
+    return read_xml(bytes, xml_limits);
 }
 
-std::expected<Read, Error> read_xml(std::string_view bytes) {
+std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& limits) {
     auto decoded = xml::decode(bytes);
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    auto doc = xml::parse(decoded->text);
-    if (!doc) return std::unexpected(std::move(doc.error()));
+    if (!decoded) return std::unexpected(Error{Error::Xml{std::move(decoded.error())}});
+    auto doc = xml::parse(decoded->text, limits);
+    if (!doc) return std::unexpected(Error{Error::Xml{std::move(doc.error())}});
 
     const xml::Node root = xml::document_element(*doc);
     const auto syntax = syntax_of(root);
@@ -88,8 +90,8 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
     std::string cut;
     if (!hits.empty()) {
         cut = xml::without(decoded->text, hits);
-        doc = xml::parse(cut);
-        if (!doc) return std::unexpected(std::move(doc.error()));
+        doc = xml::parse(cut, limits);
+        if (!doc) return std::unexpected(Error{Error::Xml{std::move(doc.error())}});
     }
 
     std::vector<report::Entry> read_entries;
@@ -105,6 +107,40 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
     out.entries.insert(out.entries.end(), std::make_move_iterator(read_entries.begin()),
                        std::make_move_iterator(read_entries.end()));
     return out;
+}
+
+std::vector<report::Entry> container_entries(std::span<const zugferd::extract::Divergence> divergences) {
+    std::vector<report::Entry> out;
+    out.reserve(divergences.size());
+    for (const auto& d : divergences) {
+        const bool ambiguous = std::holds_alternative<zugferd::extract::Divergence::Profile>(d.value);
+        out.push_back(report::Entry::make(ambiguous ? report::Kind::ambiguous : report::Kind::container, "PDF",
+                                          to_string(d)));
+    }
+    return out;
+}
+
+Split document_entries(std::vector<report::Entry> entries) {
+    using report::Kind;
+    Split out;
+    for (report::Entry& e : entries) {
+        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated || e.kind == Kind::schema;
+        (document_level ? out.document : out.syntax).push_back(std::move(e));
+    }
+    return out;
+}
+
+// the same layers as the receive decision, nothing validated
+report::Report Read::report() const {
+    Split split = document_entries(entries);
+    report::Report r;
+    r.container =
+        report::Layer::of(extracted ? container_entries(extracted->divergences) : std::vector<report::Entry>{});
+    r.syntax = report::Layer::of(std::move(split.syntax));
+    r.schema = report::Layer::of(std::move(split.document));
+    r.identity = report::Identity::of(invoice);
+    r.semantic.validity = report::Validity::skipped("not validated");
+    return r;
 }
 
 }  // namespace belvarn_formats

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,21 @@ std::expected<Syntax, Error> syntax_of(xml::Node root);
 bool is_pdf(std::string_view bytes);
 
 std::expected<Read, Error> read(std::string_view bytes);
-std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limits& limits);
+std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limits& limits,
+                                     const xml::Limits& xml_limits = {});
 // Decode, parse, recognise the root, cut repeated once-only elements out, read.
-std::expected<Read, Error> read_xml(std::string_view bytes);
+std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& limits = {});
+
+// ---- sorting a read's entries into the report's layers
+
+// One entry per divergence, path "PDF": ambiguous when the metadata declares
+// another profile, container otherwise.
+std::vector<report::Entry> container_entries(std::span<const zugferd::extract::Divergence> divergences);
+
+struct Split {
+    std::vector<report::Entry> syntax;    // everything else
+    std::vector<report::Entry> document;  // duplicate, repeated and schema: the schema layer
+};
+Split document_entries(std::vector<report::Entry> entries);
 
 }  // namespace belvarn_formats

@@ -18,7 +18,9 @@ std::string failure(std::string_view bytes) {
 TEST(Read, OnlyFourBytesOfPdfHeaderMakeAPdf) {
     const auto three = read("%PD");
     ASSERT_FALSE(three.has_value());
-    EXPECT_TRUE(std::holds_alternative<Error::NotWellFormed>(three.error().value)) << to_string(three.error());
+    const auto* xml = std::get_if<Error::Xml>(&three.error().value);
+    ASSERT_NE(xml, nullptr) << to_string(three.error());
+    EXPECT_TRUE(std::holds_alternative<xml::Error::NotWellFormed>(xml->error.value)) << to_string(three.error());
 
     for (const std::string_view bytes : {std::string_view("%PDF"), std::string_view("%PDF-1.7\n%\xe2\xe3\n1 0 obj")}) {
         SCOPED_TRACE(bytes);

@@ -21,6 +21,17 @@ constexpr bool contains(std::span<const std::string_view> list, std::string_view
     return std::ranges::binary_search(list, code);
 }
 
+// The attachment MIME codes (BT-125) EN 16931 admits; profiles that admit more add theirs.
+inline constexpr std::array<std::string_view, 6> MIME{
+    "application/pdf",
+    "application/vnd.oasis.opendocument.spreadsheet",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    "image/jpeg",
+    "image/png",
+    "text/csv",
+};
+static_assert(std::ranges::is_sorted(MIME));  // contains() bisects
+
 // UNCL 5305. The enumeration's order (S first) is the order categories sort in.
 enum class VatCategory : std::uint8_t { S, Z, E, AE, K, G, O, L, M, B };
 

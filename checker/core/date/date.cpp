@@ -28,8 +28,12 @@ void append_digits(std::string& out, std::uint32_t n, std::size_t width) {
 std::expected<Date, error::ParseDateError> Date::make(std::int32_t year, std::uint8_t month, std::uint8_t day) {
     // a negative year is outside 0..9999 as much as 10000 is
     if (year < 0 || year > 9999 || month < 1 || month > 12 || day == 0 || day > days_in(year, month)) {
-        return std::unexpected(error::ParseDateError{
-            .kind = error::ParseDateError::Kind::does_not_exist, .text = {}, .year = year, .month = month, .day = day});
+        // the numbers as read, in the date's own text form: the error module words no dates
+        return std::unexpected(error::ParseDateError{.kind = error::ParseDateError::Kind::does_not_exist,
+                                                     .text = to_string(Date{.year = year, .month = month, .day = day}),
+                                                     .year = year,
+                                                     .month = month,
+                                                     .day = day});
     }
     return Date{.year = year, .month = month, .day = day};
 }

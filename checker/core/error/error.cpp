@@ -1,6 +1,5 @@
 #include "core/error/error.hpp"
 
-#include "core/date/date.hpp"
 #include "core/text/text.hpp"
 
 #include <utility>
@@ -24,10 +23,7 @@ std::string to_string(const ParseDateError& e) {
     using enum ParseDateError::Kind;
     switch (e.kind) {
     case not_iso: return "date " + text::quoted(e.text) + " is not an ISO 8601 calendar date (YYYY-MM-DD)";
-    case does_not_exist:
-        // the numbers as read, in the date's own text form
-        return "date " + date::to_string(date::Date{.year = e.year, .month = e.month, .day = e.day}) +
-               " does not exist";
+    case does_not_exist: return "date " + e.text + " does not exist";
     }
     std::unreachable();
 }

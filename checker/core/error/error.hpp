@@ -17,7 +17,7 @@ std::string to_string(const ParseAmountError& e);
 struct ParseDateError {
     enum class Kind : std::uint8_t { not_iso, does_not_exist };
     Kind kind;
-    std::string text;  // not_iso: as given
+    std::string text;  // not_iso: as given; does_not_exist: the numbers in the date's text form
     std::int32_t year = 0;
     std::uint8_t month = 0;
     std::uint8_t day = 0;

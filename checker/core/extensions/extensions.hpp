@@ -2,7 +2,7 @@
 // Groups beyond EN 16931: ZUGFeRD / Factur-X advance payments and the XRechnung
 // extension's sub invoice lines and third party payments.
 
-#include "core/invoice/groups.hpp"
+#include "core/invoice/groups/groups.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -5,14 +5,19 @@
 
 #include "core/codes/codes.hpp"
 #include "core/extensions/extensions.hpp"
-#include "core/invoice/groups.hpp"
+#include "core/invoice/groups/groups.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace belvarn::invoice {
+
+// Whether the code's text is one of the list's texts, compared as bytes. The list
+// must be sorted in ascending byte order: the test is a binary search.
+bool is_in(std::string_view code, std::span<const std::string_view> sorted_list);
 
 struct Invoice {
     DocumentKind kind = DocumentKind::Invoice;

@@ -2,12 +2,14 @@
 
 #include "core/text/text.hpp"
 #include "core/validation/profile/terms.hpp"
+#include "core/validation/rules/registry.hpp"
 #include "core/validation/rules/peppol/peppol.hpp"
 #include "core/validation/rules/xrechnung/cvd/cvd.hpp"
 #include "core/validation/rules/xrechnung/extension/extension.hpp"
 #include "core/validation/rules/xrechnung/xrechnung.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace belvarn::profiles {
 namespace {
@@ -54,6 +56,11 @@ constexpr ArtefactRef OPENPEPPOL{.publisher = "OpenPeppol",
 constexpr std::array<ArtefactRef, 4> XRECHNUNG_ARTEFACTS{validation::profile::CEN, KOSIT_SCHEMATRON,
                                                          KOSIT_CONFIGURATION, OPENPEPPOL};
 constexpr std::array<ArtefactRef, 2> PEPPOL_ARTEFACTS{validation::profile::CEN, OPENPEPPOL};
+
+// KoSIT's configuration reports these CEN syntax warnings as errors.
+constexpr std::array<std::string_view, 3> KOSIT_SYNTAX_ERROR_RULES{"CII-SR-452", "CII-SR-453", "CII-SR-454"};
+constexpr validation::profile::SyntaxErrors KOSIT_SYNTAX_ERRORS{.by = "KoSIT's configuration",
+                                                                .rules = KOSIT_SYNTAX_ERROR_RULES};
 
 // ---- names ----
 
@@ -162,6 +169,7 @@ constexpr Profile XRECHNUNG{
     .restrictions = XRECHNUNG_RESTRICTIONS,
     .rules = XRECHNUNG_RULES,
     .relevel = XRECHNUNG_RELEVEL,
+    .syntax_errors = KOSIT_SYNTAX_ERRORS,
 };
 
 constexpr Profile XRECHNUNG_CVD{
@@ -173,6 +181,7 @@ constexpr Profile XRECHNUNG_CVD{
     .restrictions = XRECHNUNG_RESTRICTIONS,
     .rules = XRECHNUNG_CVD_RULES,
     .relevel = XRECHNUNG_CVD_RELEVEL,
+    .syntax_errors = KOSIT_SYNTAX_ERRORS,
 };
 
 constexpr Profile XRECHNUNG_EXTENSION{
@@ -185,6 +194,7 @@ constexpr Profile XRECHNUNG_EXTENSION{
     .rules = XRECHNUNG_EXTENSION_RULES,
     .admitted_extensions = EXTENSION_GROUPS,
     .relevel = XRECHNUNG_EXTENSION_RELEVEL,
+    .syntax_errors = KOSIT_SYNTAX_ERRORS,
 };
 
 constexpr Profile PEPPOL_BIS_3{
@@ -285,17 +295,36 @@ Declaration classify(std::optional<std::string_view> specification_id) {
     return Unknown{std::string(id)};
 }
 
-}  // namespace belvarn::profiles
-
-namespace belvarn::validation::profile {
-
-std::expected<const Profile*, profiles::UnknownProfile> Profile::from_str(std::string_view text) {
+std::expected<const Profile*, UnknownProfile> from_str(std::string_view text) {
     const std::string_view wanted = text::trim(text);
-    for (const Profile* p : profiles::LOOKUP)
-        if (profiles::names(*p, wanted)) return p;
-    for (const profiles::LegacyId& legacy : profiles::LEGACY)
+    for (const Profile* p : LOOKUP)
+        if (names(*p, wanted)) return p;
+    for (const LegacyId& legacy : LEGACY)
         if (legacy.specification_id == wanted) return legacy.profile;
-    return std::unexpected(profiles::UnknownProfile{std::string(wanted)});
+    return std::unexpected(UnknownProfile{std::string(wanted)});
 }
 
-}  // namespace belvarn::validation::profile
+std::span<const Rule* const> all_rules() {
+    static const std::vector<const Rule*> catalogue = [] {
+        std::vector<const Rule*> out(validation::rules::CORE.begin(), validation::rules::CORE.end());
+        for (const Profile* p : ALL) out.insert(out.end(), p->rules.begin(), p->rules.end());
+        return out;
+    }();
+    return catalogue;
+}
+
+const Rule* explain(std::string_view id) {
+    for (const Rule* rule : all_rules())  // CORE first, then the profiles in order: the search order
+        if (validation::canonical_eq(id, rule->id)) return rule;
+    return nullptr;
+}
+
+std::optional<FoundRestriction> explain_restriction(std::string_view id) {
+    for (const Profile* p : {&XRECHNUNG, &XRECHNUNG_CVD, &XRECHNUNG_EXTENSION}) {
+        for (const Restriction& r : p->restrictions)
+            if (validation::canonical_eq(id, r.id)) return FoundRestriction{&r, p};
+    }
+    return std::nullopt;
+}
+
+}  // namespace belvarn::profiles

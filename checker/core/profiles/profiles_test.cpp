@@ -52,7 +52,7 @@ TEST(Profile, FromStrTakesKeysNamesAliasesAndIdentifiers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto got = Profile::from_str(c.text);
+        const auto got = from_str(c.text);
         ASSERT_EQ(got.has_value(), c.want != nullptr);
         if (got) EXPECT_EQ(*got, c.want);
         else EXPECT_EQ(got.error().text, text::trim(c.text));
@@ -60,7 +60,7 @@ TEST(Profile, FromStrTakesKeysNamesAliasesAndIdentifiers) {
 }
 
 TEST(Profile, UnknownProfileNamesEveryKey) {
-    const auto got = Profile::from_str("  ");
+    const auto got = from_str("  ");
     ASSERT_FALSE(got);
     EXPECT_EQ(to_string(got.error()),
               "unknown profile \"\"; known: en16931, xrechnung, xrechnung-cvd, xrechnung-extension, peppol, "
@@ -156,7 +156,7 @@ TEST(Registry, CoreIsTheFiveListsInOrder) {
     EXPECT_EQ(CORE[206]->id, "BR-DEC-01");
     EXPECT_EQ(CORE[226]->id, "BR-DEC-28");
 
-    const auto all = validation::rules::all();
+    const auto all = all_rules();
     EXPECT_EQ(all.size(), 441u);  // shared records repeat
     EXPECT_EQ(all[227]->id, "BR-DE-2");
     EXPECT_EQ(all.back(), &validation::rules::peppol::COMMON_R057);
@@ -181,21 +181,21 @@ TEST(Registry, ExplainFindsTheFirstRuleCanonically) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(rules::explain(c.id), c.want);
+        EXPECT_EQ(explain(c.id), c.want);
     }
-    EXPECT_EQ(rules::explain("PEPPOL-EN16931-R120")->severity, Severity::warning);
-    ASSERT_NE(rules::explain("BR-DE-TMP-32"), nullptr);
-    ASSERT_NE(rules::explain("br-dex-14"), nullptr);
+    EXPECT_EQ(explain("PEPPOL-EN16931-R120")->severity, Severity::warning);
+    ASSERT_NE(explain("BR-DE-TMP-32"), nullptr);
+    ASSERT_NE(explain("br-dex-14"), nullptr);
 }
 
 TEST(Registry, ExplainRestrictionAnswersWithXRechnung) {
-    const auto found = validation::rules::explain_restriction("br-de-017");
+    const auto found = explain_restriction("br-de-017");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->restriction->id, "BR-DE-17");
     EXPECT_EQ(found->profile, &XRECHNUNG);
     EXPECT_EQ(found->restriction->allowed.size(), 8u);
-    EXPECT_FALSE(validation::rules::explain_restriction("BR-DE-2"));
-    EXPECT_FALSE(validation::rules::explain_restriction("BR-DE"));
+    EXPECT_FALSE(explain_restriction("BR-DE-2"));
+    EXPECT_FALSE(explain_restriction("BR-DE"));
 }
 
 TEST(Profile, SeverityOf) {
@@ -263,7 +263,7 @@ TEST(Profile, RecordsAsListed) {
         EXPECT_EQ(c.profile->relevel.size(), c.relevel);
         EXPECT_EQ(c.profile->also_conforms_to.size(), c.conforms);
         EXPECT_EQ(c.profile->edition, edition::Edition::en16931_2017_a1_2019);
-        EXPECT_EQ(Profile::from_str(c.profile->specification_id).value(), c.profile);
+        EXPECT_EQ(from_str(c.profile->specification_id).value(), c.profile);
     }
     EXPECT_EQ(to_string(XRECHNUNG.artefacts[2]), "KoSIT v2026-08-31");
     EXPECT_EQ(XRECHNUNG.rules[21]->id, "EN-SEPA-01");
@@ -272,6 +272,24 @@ TEST(Profile, RecordsAsListed) {
     EXPECT_EQ(XRECHNUNG_EXTENSION.rules.back()->id, "BR-DEX-14");
     EXPECT_EQ(PEPPOL_BIS_3.rules.front()->id, "PEPPOL-EN16931-R040");
     EXPECT_EQ(PEPPOL_BIS_3.rules.back()->id, "PEPPOL-COMMON-R057");
+}
+
+TEST(Profile, SyntaxErrorsExactlyUnderTheKoSITConfiguration) {
+    for (const Profile* p : std::array<const Profile*, 9>{&EN16931, &XRECHNUNG, &XRECHNUNG_CVD, &XRECHNUNG_EXTENSION, &PEPPOL_BIS_3,
+                                       &ZUGFERD_MINIMUM, &ZUGFERD_BASIC_WL, &ZUGFERD_BASIC, &ZUGFERD_EXTENDED}) {
+        SCOPED_TRACE(p->key);
+        const bool kosit = std::ranges::any_of(p->artefacts, [](const validation::profile::ArtefactRef& a) {
+            return a.repository == "itplr-kosit/validator-configuration-xrechnung";
+        });
+        if (!kosit) {
+            EXPECT_TRUE(p->syntax_errors.rules.empty());
+            continue;
+        }
+        EXPECT_EQ(p->syntax_errors.by, "KoSIT's configuration");
+        ASSERT_EQ(p->syntax_errors.rules.size(), 3u);
+        EXPECT_EQ(p->syntax_errors.rules[0], "CII-SR-452");
+        EXPECT_EQ(p->syntax_errors.rules[2], "CII-SR-454");
+    }
 }
 
 TEST(TermAccessor, LabelAndDiagnosticForm) {

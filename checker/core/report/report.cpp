@@ -1,12 +1,12 @@
 #include "core/report/report.hpp"
 
 #include "core/bt/bt.hpp"
-#include "core/validation/rules/registry.hpp"
+#include "core/profiles/profiles.hpp"
 
 namespace belvarn::report {
 
 Entry Entry::of(const validation::Finding& finding) {
-    const validation::Rule* rule = validation::rules::explain(finding.rule);
+    const validation::Rule* rule = profiles::explain(finding.rule);
     Entry e{
         .rule = finding.rule,
         .severity = std::string(validation::word(finding.severity)),

@@ -13,19 +13,12 @@ namespace {
 constexpr std::string_view test_prefix = "belvarn:";
 constexpr std::string_view fallback_title = "EN 16931";
 
-// XML 1.0 has no place for other controls nor for U+FFFE and U+FFFF: a document holding
-// one is not well formed, so they go rather than the whole output.
-bool is_xml_char(char32_t c) {
-    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
-    return c != 0xFFFE && c != 0xFFFF;
-}
-
 // Calls append for every scalar XML can carry; invalid UTF-8 (a file name, say) comes
 // through as U+FFFD.
 template <class F>
 void for_each_xml_char(std::string_view text, F&& append) {
     text::for_each_scalar(text, [&](char32_t c) {
-        if (is_xml_char(c)) append(c);
+        if (text::is_xml_char(c)) append(c);
     });
 }
 
@@ -118,16 +111,8 @@ std::string joined(const Range& items, std::string_view separator, Part part) {
 }  // namespace
 
 void escape(std::string_view text, std::string& out) {
-    for_each_xml_char(text, [&](char32_t c) {
-        switch (c) {
-        case '"': out.append("&quot;"); break;
-        case '&': out.append("&amp;"); break;
-        case '\'': out.append("&apos;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        default: text::append_utf8(out, c);
-        }
-    });
+    // invalid UTF-8 (a file name, say) shows, as U+FFFD
+    text::append_xml_escaped(out, text, {.invalid_as_replacement = true});
 }
 
 void comment_text(std::string_view text, std::string& out) {

@@ -283,4 +283,32 @@ std::string display_lossy(std::string_view bytes) {
     return out;
 }
 
+bool append_xml_escaped(std::string& out, std::string_view text, const XmlEscaping& how) {
+    bool left_out = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded d = decode(text, pos);
+        const std::string_view bytes = text.substr(pos, d.length);
+        pos += d.length;
+        if (!d.valid) {
+            if (how.invalid_as_replacement) append_utf8(out, d.scalar);
+            else left_out = true;
+            continue;
+        }
+        switch (d.scalar) {
+        case '"': out += "&quot;"; continue;
+        case '&': out += "&amp;"; continue;
+        case '\'': out += "&apos;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '\r': out += how.carriage_return_as_reference ? "&#13;" : "\r"; continue;
+        case '\t': out += how.tab_and_line_feed_as_references ? "&#9;" : "\t"; continue;
+        case '\n': out += how.tab_and_line_feed_as_references ? "&#10;" : "\n"; continue;
+        default: break;
+        }
+        if (is_xml_char(d.scalar)) out += bytes;
+        else left_out = true;
+    }
+    return left_out;
+}
+
 }  // namespace belvarn::text

@@ -67,6 +67,26 @@ void append_escaped(std::string& out, std::string_view s);
 std::string list_form(std::span<const std::string_view> items);
 std::string list_form(std::span<const std::string> items);
 
+// ---- XML text
+
+// XML 1.0 has no place for controls other than tab, line feed and carriage return,
+// nor for U+FFFE and U+FFFF: a document holding one is not well formed.
+constexpr bool is_xml_char(char32_t c) {
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+// How append_xml_escaped writes what is not plain text.
+struct XmlEscaping {
+    bool carriage_return_as_reference = false;  // "&#13;": survives a parser's line-end normalisation
+    bool tab_and_line_feed_as_references = false;  // "&#9;", "&#10;": survive attribute-value normalisation
+    bool invalid_as_replacement = false;  // bytes that are not UTF-8 become U+FFFD rather than go
+};
+// Appends text with & < > " ' as the predefined entities and leaves out what XML 1.0
+// cannot hold (see is_xml_char) and, unless replaced, bytes that are not UTF-8.
+// True when something was left out.
+bool append_xml_escaped(std::string& out, std::string_view text, const XmlEscaping& how = {});
+
 // A byte string shown as text: invalid sequences replaced by U+FFFD, unquoted.
 std::string display_lossy(std::string_view bytes);
 

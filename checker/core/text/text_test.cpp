@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace belvarn::text {
@@ -42,6 +43,35 @@ TEST(Escaped, EscapesWhatBreaksALineAndLeavesQuotes) {
     EXPECT_EQ(text::escaped("Acme \"Nord\" a\\b"), "Acme \"Nord\" a\\b");
     EXPECT_EQ(text::escaped("A\nmost severe: fatal\r\t\u2028\x01"), R"(A\nmost severe: fatal\r\t\u{2028}\u{1})");
     EXPECT_EQ(text::escaped(""), "");
+}
+
+TEST(XmlEscaped, EntitiesReferencesAndWhatIsLeftOut) {
+    const XmlEscaping element{.carriage_return_as_reference = true};
+    const XmlEscaping attribute{.carriage_return_as_reference = true, .tab_and_line_feed_as_references = true};
+    const XmlEscaping replacing{.invalid_as_replacement = true};
+    struct Case {
+        std::string_view text;
+        XmlEscaping how;
+        std::string_view want;
+        bool left_out;
+    };
+    const Case cases[] = {
+        {R"(a<b>&"c'd)", {}, "a&lt;b&gt;&amp;&quot;c&apos;d", false},
+        {"a\tb\nc\rd", {}, "a\tb\nc\rd", false},
+        {"a\tb\nc\rd", element, "a\tb\nc&#13;d", false},
+        {"a\tb\nc\rd", attribute, "a&#9;b&#10;c&#13;d", false},
+        {"a\x01" "b\x7f", {}, "ab\x7f", true},             // controls but tab, LF and CR go; DEL stays
+        {"\xef\xbf\xbe\xef\xbf\xbf\xc3\xa4", {}, "\xc3\xa4", true},  // U+FFFE, U+FFFF go; ä stays
+        {"a\xff" "b", {}, "ab", true},                       // not UTF-8
+        {"a\xff" "b", replacing, "a\xef\xbf\xbd" "b", false},  // ... or U+FFFD
+        {"a\x01\xff" "b", replacing, "a\xef\xbf\xbd" "b", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.text));
+        std::string out = "<";
+        EXPECT_EQ(append_xml_escaped(out, c.text, c.how), c.left_out);
+        EXPECT_EQ(out, "<" + std::string(c.want));
+    }
 }
 
 TEST(ListForm, QuotesAndJoins) {

@@ -6,7 +6,7 @@
 #include "core/bt/bt.hpp"
 #include "core/edition/edition.hpp"
 #include "core/fmt/fmt.hpp"
-#include "core/validation/profile/artefact.hpp"
+#include "core/validation/artefact.hpp"
 
 #include <algorithm>
 #include <array>

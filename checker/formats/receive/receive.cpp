@@ -1,8 +1,9 @@
 #include "formats/receive/receive.hpp"
 
 #include "core/text/text.hpp"
-#include "core/validation/check.hpp"
+#include "core/validation/check/check.hpp"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -16,20 +17,6 @@ using report::Kind;
 using report::Layer;
 using report::Validity;
 using belvarn::validation::Severity;
-
-// The KoSIT configuration of XRechnung reports these CEN warnings as errors.
-constexpr belvarn::validation::profile::ArtefactRef kosit_configuration{
-    "KoSIT", "itplr-kosit/validator-configuration-xrechnung", "v2026-08-31"};
-
-bool carries_kosit_configuration(const Profile& profile) {
-    for (const auto& a : profile.artefacts) {
-        if (a.publisher == kosit_configuration.publisher && a.repository == kosit_configuration.repository &&
-            a.version == kosit_configuration.version) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool is_fatal(const Entry& e) { return report::level(e) == Severity::fatal; }
 
@@ -129,35 +116,16 @@ std::string to_string(Recommendation r, const belvarn::fmt::Spec& spec) {
     return belvarn::fmt::padded(spec, r == Recommendation::reject ? "REJECT" : word(r));
 }
 
-std::vector<Entry> container_entries(std::span<const zugferd::extract::Divergence> divergences) {
-    std::vector<Entry> out;
-    out.reserve(divergences.size());
-    for (const auto& d : divergences) {
-        const bool ambiguous = std::holds_alternative<zugferd::extract::Divergence::Profile>(d.value);
-        out.push_back(Entry::make(ambiguous ? Kind::ambiguous : Kind::container, "PDF", to_string(d)));
-    }
-    return out;
-}
-
-Split document_entries(std::vector<Entry> entries) {
-    Split out;
-    for (Entry& e : entries) {
-        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated || e.kind == Kind::schema;
-        (document_level ? out.document : out.syntax).push_back(std::move(e));
-    }
-    return out;
-}
-
 std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& profile) {
     std::vector<Entry> out(document.begin(), document.end());
-    if (!carries_kosit_configuration(profile)) return out;
+    const auto& raised = profile.syntax_errors;
     for (Entry& e : out) {
-        if (e.kind != Kind::repeated || !e.rule) continue;
-        if (*e.rule != "CII-SR-452" && *e.rule != "CII-SR-453" && *e.rule != "CII-SR-454") continue;
+        if (e.kind != Kind::repeated || !e.rule || std::ranges::find(raised.rules, *e.rule) == raised.rules.end()) {
+            continue;
+        }
         e.kind = Kind::duplicate;
-        e.message = "a further occurrence of an element CEN's syntax rule allows once, which KoSIT's configuration "
-                    "reports as an error under " +
-                    std::string(profile.name) + "; the first is read, this one is not";
+        e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + std::string(raised.by) +
+                    " reports as an error under " + std::string(profile.name) + "; the first is read, this one is not";
     }
     return out;
 }
@@ -188,7 +156,7 @@ std::optional<std::string> fatal_findings(const report::Report& r) {
     return std::to_string(count) + " fatal finding(s): " + ids;
 }
 
-Received receive(std::string_view bytes, const Policy& policy) { return assess(read_with(bytes, policy.limits), policy); }
+Received receive(std::string_view bytes, const Policy& policy) { return assess(read_with(bytes, policy.limits, policy.xml_limits), policy); }
 
 Received assess(std::expected<Read, Error> read, const Policy& policy) {
     if (!read) return unreadable(read.error());
@@ -262,21 +230,3 @@ std::string to_string(const Received& received, const belvarn::fmt::Spec&) {
 }
 
 }  // namespace belvarn_formats::receive
-
-// ---- inspecting a read: the same layers, nothing validated
-
-namespace belvarn_formats {
-
-report::Report Read::report() const {
-    receive::Split split = receive::document_entries(entries);
-    report::Report r;
-    r.container = report::Layer::of(extracted ? receive::container_entries(extracted->divergences)
-                                              : std::vector<report::Entry>{});
-    r.syntax = report::Layer::of(std::move(split.syntax));
-    r.schema = report::Layer::of(std::move(split.document));
-    r.identity = report::Identity::of(invoice);
-    r.semantic.validity = report::Validity::skipped("not validated");
-    return r;
-}
-
-}  // namespace belvarn_formats

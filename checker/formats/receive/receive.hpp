@@ -13,6 +13,7 @@
 #include "formats/error.hpp"
 #include "formats/read.hpp"
 #include "formats/report/report.hpp"
+#include "formats/xml/xml.hpp"
 #include "formats/zugferd/extract/extract.hpp"
 #include "formats/zugferd/zugferd.hpp"
 
@@ -34,6 +35,7 @@ struct Policy {
     std::vector<std::string> without{};                   // rules whose findings are dropped
     const Profile* require = nullptr;                     // checked besides the declared one
     zugferd::Limits limits{};
+    xml::Limits xml_limits{};
 };
 
 enum class Recommendation : std::uint8_t { accept, reject, undefined };
@@ -63,20 +65,10 @@ belvarn::report::Report to_interchange(const Received& received);
 // there is one, the required report. No final line feed.
 std::string to_string(const Received& received, const belvarn::fmt::Spec& spec = {});
 
-// ---- the steps, for the decision and for inspecting a read
+// ---- the steps of the decision (the front door sorts a read's entries into layers)
 
-// One entry per divergence, path "PDF": ambiguous when the metadata declares
-// another profile, container otherwise.
-std::vector<report::Entry> container_entries(std::span<const zugferd::extract::Divergence> divergences);
-
-struct Split {
-    std::vector<report::Entry> syntax;    // everything else
-    std::vector<report::Entry> document;  // duplicate, repeated and schema: the schema layer
-};
-Split document_entries(std::vector<report::Entry> entries);
-
-// The document-level entries as the profile judges them: under KoSIT's XRechnung
-// configuration the CEN warnings CII-SR-452 to 454 are errors.
+// The document-level entries as the profile judges them: a repeated entry whose rule
+// the profile's syntax_errors names is a duplicate.
 std::vector<report::Entry> schema_under(std::span<const report::Entry> document, const Profile& profile);
 
 // "{kind} {path} ({term})" or "{kind} {path}" per fatal-level entry, joined by "; "

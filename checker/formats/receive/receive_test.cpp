@@ -241,6 +241,28 @@ TEST(Receive, UnreadableXmlGoldenText) {
               "semantic   skipped (nothing was read)");
 }
 
+TEST(Receive, XmlLimitsComeFromThePolicy) {
+    const std::string nested = "<a><b><c><d>x</d></c></b></a>";  // an empty-element tag adds no level
+    struct Case {
+        std::size_t depth;
+        std::string_view reason;  // empty: read
+    };
+    const Case cases[] = {
+        {4, ""},
+        {3, "unreadable: nested 4 elements deep, and the limit is 3. A document this deep is not an invoice; it "
+            "is a denial of service, and the XML parser would abort the process rather than fail."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        Policy policy;
+        policy.xml_limits.depth = c.depth;
+        const Received r = receive(nested, policy);
+        ASSERT_FALSE(r.reasons.empty());
+        if (c.reason.empty()) EXPECT_NE(r.reasons.front().find("expected a UBL <Invoice>"), std::string::npos);
+        else EXPECT_EQ(r.reasons.front(), c.reason);
+    }
+}
+
 TEST(Receive, UnreadablePdfLayers) {
     const Received r = receive("%PDF-1.7", {.require = &profiles::XRECHNUNG});
     EXPECT_EQ(r.report.container.validity.state, Validity::State::invalid);

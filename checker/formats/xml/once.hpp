@@ -3,7 +3,7 @@
 // once; every further occurrence is reported and cut out of the source text, so the
 // reader only ever sees the first.
 
-#include "formats/report/report.hpp"
+#include "formats/report/entry/entry.hpp"
 #include "formats/xml/rows.hpp"
 #include "formats/xml/xml.hpp"
 

@@ -28,32 +28,8 @@ void indent(std::string& out, std::size_t depth) { out.append(2 * depth, ' '); }
 
 // Writes the text escaped; an attribute value also gets tab and line feed as references.
 bool escape_into(std::string_view text, std::string& out, bool attribute) {
-    bool left_out = false;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte >= 0x80) {
-            const auto d = belvarn::text::decode(text, pos);
-            if (d.valid && d.scalar != 0xFFFE && d.scalar != 0xFFFF) out.append(text.substr(pos, d.length));
-            else left_out = true;
-            pos += d.length;
-            continue;
-        }
-        ++pos;
-        switch (byte) {
-        case '\r': out += "&#13;"; continue;
-        case '"': out += "&quot;"; continue;
-        case '&': out += "&amp;"; continue;
-        case '\'': out += "&apos;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '\t': out += attribute ? "&#9;" : "\t"; continue;
-        case '\n': out += attribute ? "&#10;" : "\n"; continue;
-        default: break;
-        }
-        if (byte < 0x20) left_out = true;
-        else out += static_cast<char>(byte);
-    }
-    return left_out;
+    return belvarn::text::append_xml_escaped(
+        out, text, {.carriage_return_as_reference = true, .tab_and_line_feed_as_references = attribute});
 }
 
 // The children to write, in schema order; those the schema has no place for are reported.

@@ -4,8 +4,7 @@
 // cannot carry, and reports each such loss as an entry.
 
 #include "core/fmt/fmt.hpp"
-#include "formats/report/report.hpp"
-#include "formats/written.hpp"
+#include "formats/report/entry/entry.hpp"
 #include "formats/xml/term.hpp"
 
 #include <concepts>
@@ -19,6 +18,12 @@
 #include <vector>
 
 namespace belvarn_formats::xml {
+
+// What a writer gives back: the XML text and what it could not write as given.
+struct Written {
+    std::string text;
+    std::vector<report::Entry> entries;  // the writer's, then those rendering added
+};
 
 // One output element.
 struct XNode {

@@ -3,7 +3,7 @@
 // through the small set of functions below. Names are compared by local name only.
 
 #include "core/numeric/decimal.hpp"
-#include "formats/error.hpp"
+#include "formats/xml/error.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -58,8 +58,16 @@ std::optional<Severity> Profile::severity_of(std::string_view rule_id) const {
 }
 
 bool Profile::is_conformant_cius() const {
-    return std::ranges::none_of(relevel, [](const LevelChange& change) {
-        const Rule* rule = rules::explain(change.rule);
+    // the core rules, then the own ones: a relevel entry names one of these or a restriction
+    const auto known = [&](std::string_view id) -> const Rule* {
+        const auto same = [&](const Rule* rule) { return canonical_eq(id, rule->id); };
+        if (const auto core_rule = std::ranges::find_if(rules::CORE, same); core_rule != rules::CORE.end())
+            return *core_rule;
+        if (const auto own = std::ranges::find_if(rules, same); own != rules.end()) return *own;
+        return nullptr;
+    };
+    return std::ranges::none_of(relevel, [&](const LevelChange& change) {
+        const Rule* rule = known(change.rule);
         return rule != nullptr && change.severity > rule->severity;  // a higher value is less severe
     });
 }

@@ -2,32 +2,20 @@
 // The profile record: one specification the checker checks against, with the
 // BT-24 identifier that declares it, the core rules it runs, its own rules, its
 // term restrictions, the extension groups it admits and the severities it changes.
-// The nine profiles themselves are in core/profiles.
+// The nine profiles themselves, and looking them up, are in core/profiles above.
 
 #include "core/bt/bt.hpp"
 #include "core/edition/edition.hpp"
 #include "core/fmt/fmt.hpp"
-#include "core/validation/profile/artefact.hpp"
+#include "core/validation/artefact.hpp"
 #include "core/validation/validation.hpp"
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace belvarn::profiles {
-
-// A profile name nobody knows; holds the trimmed text.
-struct UnknownProfile {
-    std::string text;
-};
-// "unknown profile {:?}; known: en16931, … (or a profile's full name, an alias, or its BT-24 identifier)"
-std::string to_string(const UnknownProfile& e);
-
-}  // namespace belvarn::profiles
 
 namespace belvarn::validation::profile {
 
@@ -83,6 +71,13 @@ struct LevelChange {
     Severity severity = Severity::fatal;
 };
 
+// Syntax-rule warnings (further occurrences of once-only elements) that the
+// validator configuration a profile ships with reports as errors.
+struct SyntaxErrors {
+    std::string_view by;  // whose configuration, for the message: "KoSIT's configuration"
+    std::span<const std::string_view> rules{};  // "CII-SR-452"
+};
+
 // ---- the profile ----
 
 struct Profile {
@@ -98,11 +93,7 @@ struct Profile {
     std::span<const LevelChange> relevel{};
     Core core{};
     edition::Edition edition = edition::Edition::en16931_2017_a1_2019;
-
-    // A key, name or alias in any ASCII case, or a BT-24 identifier exactly,
-    // looked up in the order of profiles::ALL, then profiles::ZUGFERD, then the
-    // legacy identifiers.
-    static std::expected<const Profile*, profiles::UnknownProfile> from_str(std::string_view text);
+    SyntaxErrors syntax_errors{};
 
     // The core ids the core subset admits (registry order), then the own rules'
     // ids, then the restriction ids.

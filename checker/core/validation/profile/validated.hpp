@@ -3,9 +3,10 @@
 // writer and the hybrid-PDF embedder demand.
 
 #include "core/invoice/invoice.hpp"
-#include "core/profiles/profiles.hpp"
+#include "core/validation/profile/profile.hpp"
 #include "core/validation/validation.hpp"
 
+#include <concepts>
 #include <expected>
 #include <memory>
 #include <utility>
@@ -22,7 +23,13 @@ struct Rejected {
     std::unique_ptr<Pair> held;
 };
 
-template <profiles::ProfileType P>
+// A type naming one profile: profiles::En16931, profiles::XRechnung.
+template <class P>
+concept ProfileType = requires {
+    { P::profile() } -> std::same_as<const Profile&>;
+};
+
+template <ProfileType P>
 class Validated {
 public:
     // Runs P's profile over the invoice: valid (no fatal finding) makes it

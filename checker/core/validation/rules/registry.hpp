@@ -1,14 +1,10 @@
 #pragma once
-// The core rule registry, the whole catalogue, and looking rules and term
-// restrictions up by a user-given identifier.
+// The core rule registry. The whole catalogue, with every profile's own rules, and
+// looking rules up by a user-given identifier are in core/profiles above.
 
-#include "core/validation/profile/profile.hpp"
 #include "core/validation/validation.hpp"
 
 #include <array>
-#include <optional>
-#include <span>
-#include <string_view>
 
 namespace belvarn::validation::rules {
 
@@ -17,21 +13,5 @@ namespace belvarn::validation::rules {
 // types satisfy (16) and the decimal places (21). The order breaks ties between
 // equal findings and is the search order of explanations.
 extern const std::array<const Rule*, 227> CORE;
-
-// The catalogue: CORE, then the own rules of each profile of profiles::ALL in
-// order. Shared records repeat.
-std::span<const Rule* const> all();
-
-// The first rule whose id canonically equals the given one: CORE, then the own
-// rules of the profiles of profiles::ALL; nullptr when none does.
-const Rule* explain(std::string_view id);
-
-struct FoundRestriction {
-    const profile::Restriction* restriction;
-    const profile::Profile* profile;  // the first profile whose list holds it
-};
-// The first term restriction whose id canonically equals the given one, searched
-// in the XRechnung profiles' lists.
-std::optional<FoundRestriction> explain_restriction(std::string_view id);
 
 }  // namespace belvarn::validation::rules

@@ -1,23 +1,13 @@
 #pragma once
 // The code lists only Peppol BIS 3 uses. The allowance reason, charge reason and
-// credit note type lists it also names are the general ones of core/codes/generated.
+// credit note type lists it also names are the general ones of core/codes/generated,
+// its MIME codes those of core/codes.
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace belvarn::validation::rules::peppol::lists {
-
-// attachment mime codes (BT-125)
-inline constexpr std::array<std::string_view, 6> MIME{
-    "application/pdf",
-    "application/vnd.oasis.opendocument.spreadsheet",
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-    "image/jpeg",
-    "image/png",
-    "text/csv",
-};
-static_assert(std::ranges::is_sorted(MIME));  // binary search relies on it
 
 // electronic address schemes (BT-34-1, BT-49-1): narrower than the EAS list
 inline constexpr std::array<std::string_view, 83> ADDRESS_SCHEME{

@@ -181,7 +181,7 @@ void r130(const Invoice& inv, Findings& f) {
 void cl001(const Invoice& inv, Findings& f) {
     for (std::size_t i = 0; i < inv.attachments.size(); ++i) {
         const auto& a = inv.attachments[i].attachment;
-        if (a && !codes::contains(lists::MIME, a->mime_code)) f.push(at(Group::BG_24, i, 125));
+        if (a && !codes::contains(codes::MIME, a->mime_code)) f.push(at(Group::BG_24, i, 125));
     }
 }
 

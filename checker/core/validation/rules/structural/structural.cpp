@@ -72,16 +72,6 @@ bool has_intra_community_group(const Invoice& inv) {
     return std::ranges::any_of(inv.vat_breakdown, [](const invoice::VatBreakdown& g) { return g.category == "K"; });
 }
 
-constexpr std::array<std::string_view, 6> MIME_CODES{
-    "application/pdf",
-    "application/vnd.oasis.opendocument.spreadsheet",
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-    "image/jpeg",
-    "image/png",
-    "text/csv",
-};
-static_assert(std::ranges::is_sorted(MIME_CODES));  // contains() bisects
-
 }  // namespace
 
 bool address_is_empty(const invoice::PostalAddress& a) {
@@ -379,7 +369,7 @@ void br_cl_22(const Invoice& inv, Findings& f) {
 
 void br_cl_24(const Invoice& inv, Findings& f) {
     for (const invoice::SupportingDocument& d : inv.attachments)
-        if (d.attachment && !codes::contains(MIME_CODES, d.attachment->mime_code)) f.push(term_only(BtId{122}));
+        if (d.attachment && !codes::contains(codes::MIME, d.attachment->mime_code)) f.push(term_only(BtId{122}));
 }
 
 void br_cl_25(const Invoice& inv, Findings& f) {

@@ -22,19 +22,13 @@ using namespace paths;
 using invoice::Invoice;
 
 void br_dex_01(const Invoice& inv, Findings& f) {
-    static constexpr std::array<std::string_view, 7> mime{
-        "application/pdf",
-        "application/vnd.oasis.opendocument.spreadsheet",
-        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-        "application/xml",
-        "image/jpeg",
-        "image/png",
-        "text/csv",
+    // an extension may also attach XML
+    const auto admitted = [](std::string_view code) {
+        return codes::contains(codes::MIME, code) || code == "application/xml";
     };
-    static_assert(std::ranges::is_sorted(mime));
     for (std::size_t i = 0; i < inv.attachments.size(); ++i) {
         const auto& a = inv.attachments[i].attachment;
-        if (a && !codes::contains(mime, a->mime_code)) f.push(at(Group::BG_24, i, 125));
+        if (a && !admitted(a->mime_code)) f.push(at(Group::BG_24, i, 125));
     }
 }
 

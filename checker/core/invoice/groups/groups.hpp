@@ -2,7 +2,8 @@
 // The business groups of the invoice model: plain values owned by their parent, no
 // sharing, no back references. Nothing is checked on construction: texts stay as
 // read (empty allowed), codes are not looked up; the rules report what is wrong.
-// The invoice itself is in core/invoice/invoice.hpp.
+// The invoice itself is in core/invoice/invoice.hpp, above these and the extension
+// groups (core/extensions) made of them.
 //
 // Field order is part of the contract: the positional form of the invoice JSON
 // follows it.
@@ -38,10 +39,6 @@ using numeric::Quantity;
 // A code-list value (currency, country, unit, VAT category, type codes ...) held as
 // text; the rules check it against the code lists.
 using Code = std::string;
-
-// Whether the code's text is one of the list's texts, compared as bytes. The list
-// must be sorted in ascending byte order: the test is a binary search.
-bool is_in(std::string_view code, std::span<const std::string_view> sorted_list);
 
 // The readers start from Invoice.
 enum class DocumentKind : std::uint8_t { Invoice, CreditNote };

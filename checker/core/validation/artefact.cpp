@@ -1,4 +1,4 @@
-#include "core/validation/profile/artefact.hpp"
+#include "core/validation/artefact.hpp"
 
 namespace belvarn::validation::profile {
 

@@ -1,4 +1,4 @@
-#include "core/validation/check.hpp"
+#include "core/validation/check/check.hpp"
 
 #include "core/profiles/profiles.hpp"
 #include "core/validation/profile/validated.hpp"

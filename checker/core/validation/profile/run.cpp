@@ -3,7 +3,6 @@
 #include "core/extensions/extensions.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/text/text.hpp"
-#include "core/validation/check.hpp"
 #include "core/validation/profile/profile.hpp"
 #include "core/validation/rules/registry.hpp"
 #include "core/validation/validation.hpp"
@@ -12,22 +11,7 @@
 
 namespace belvarn::validation {
 
-ValidationReport validate_with_all(const invoice::Invoice& invoice, std::span<const Rule* const> rules) {
-    ValidationReport report{.artefacts = profile::CEN_ARTEFACTS, .edition = edition::Edition::en16931_2017_a1_2019};
-    for (const Rule* rule : rules) {
-        Findings sink(report.findings, *rule);
-        if (rule->check != nullptr) rule->check(invoice, sink);  // a record without a check never reports
-        ++report.rules_checked;
-    }
-    sort_findings(report.findings);
-    return report;
-}
-
 namespace {
-
-bool names_any(const std::vector<std::string>& ids, std::string_view rule_id) {
-    return std::ranges::any_of(ids, [&](const std::string& id) { return canonical_eq(id, rule_id); });
-}
 
 // The advice on a code a CodeValues restriction refuses: the allowed value it
 // misses by letter case, else the wider list it belongs to.
@@ -130,31 +114,5 @@ ValidationReport Profile::validate(const invoice::Invoice& invoice) const {
 }
 
 }  // namespace profile
-
-std::size_t Check::skipped() const {
-    if (skip.empty()) return 0;
-    return static_cast<std::size_t>(
-        std::ranges::count_if(profile.check_ids(), [&](std::string_view id) { return names_any(skip, id); }));
-}
-
-ValidationReport Check::run(const invoice::Invoice& invoice) const {
-    ValidationReport report = profile.validate(invoice);
-    if (!skip.empty()) {
-        std::erase_if(report.findings, [&](const Finding& f) { return names_any(skip, f.rule); });
-        report.rules_checked -= std::min(report.rules_checked, skipped());
-        report.skipped = skip;
-    }
-    if (!relevel.empty()) {
-        for (Finding& f : report.findings) {
-            // the caller's last word on a rule counts
-            const auto hit = std::ranges::find_if(relevel.rbegin(), relevel.rend(),
-                                                  [&](const Relevel& r) { return canonical_eq(r.rule, f.rule); });
-            if (hit != relevel.rend()) f.severity = hit->severity;
-        }
-        if (report.findings.size() > 1) sort_findings(report.findings);
-        report.relevelled = relevel;
-    }
-    return report;
-}
 
 }  // namespace belvarn::validation
