@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,30 @@
 
 namespace belvarn::codes {
 namespace {
+
+using namespace std::string_view_literals;
+
+TEST(Codes, ContainsComparesBytesOverASortedList) {
+    // byte order: "633" before "71", a prefix first, capitals before small letters,
+    // bytes above 0x7F last
+    static constexpr std::array<std::string_view, 7> list{"", "380", "633", "71", "7A", "S", "\xC3\x9F"};
+    static_assert(std::ranges::is_sorted(list));
+    struct Case {
+        std::string_view code;
+        bool want;
+    };
+    const Case cases[] = {
+        {"380", true}, {"71", true},    {"633", true},  {"", true},           {"\xC3\x9F", true},
+        {"38", false}, {"3800", false}, {" 380", false}, {"380 ", false},     {"s", false},
+        {"7a", false}, {"\xC3", false}, {"S\0"sv, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(contains(list, c.code), c.want);
+    }
+    EXPECT_FALSE(contains(std::span<const std::string_view>{}, ""));
+    EXPECT_FALSE(contains(std::span<const std::string_view>{}, "S"));
+}
 
 TEST(VatCategory, FromCodeIsExactAndCaseSensitive) {
     struct Case {

@@ -6,10 +6,6 @@
 
 namespace belvarn::invoice {
 
-bool is_in(std::string_view code, std::span<const std::string_view> sorted_list) {
-    return codes::contains(sorted_list, code);
-}
-
 std::vector<codes::VatCategory> categories_used(const Invoice& invoice) {
     std::vector<codes::VatCategory> used;
     const auto add = [&used](std::string_view code) {

@@ -15,10 +15,6 @@
 
 namespace belvarn::invoice {
 
-// Whether the code's text is one of the list's texts, compared as bytes. The list
-// must be sorted in ascending byte order: the test is a binary search.
-bool is_in(std::string_view code, std::span<const std::string_view> sorted_list);
-
 struct Invoice {
     DocumentKind kind = DocumentKind::Invoice;
     std::optional<std::string> specification_id{};                  // BT-24

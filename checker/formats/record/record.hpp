@@ -8,7 +8,7 @@
 #include "core/amount/amount.hpp"
 #include "core/invoice/invoice.hpp"
 #include "core/numeric/decimal.hpp"
-#include "formats/report/report.hpp"
+#include "formats/report/entry/entry.hpp"
 #include "formats/xml/term.hpp"
 #include "formats/xml/xml.hpp"
 

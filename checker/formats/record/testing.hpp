@@ -2,7 +2,7 @@
 // What the tests of the frame and of both readers share: a parsed fragment and the
 // text form of entries.
 
-#include "formats/report/report.hpp"
+#include "formats/report/entry/entry.hpp"
 #include "formats/xml/xml.hpp"
 
 #include <gtest/gtest.h>

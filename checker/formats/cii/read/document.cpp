@@ -1,6 +1,7 @@
 // The whole document: context, exchanged document, header agreement and delivery; the
 // lines, parties and settlement have readers of their own.
 
+#include "core/codes/codes.hpp"
 #include "core/codes/generated/credit_note_type.hpp"
 #include "formats/cii/read/read.hpp"
 
@@ -264,7 +265,7 @@ Invoice Reader::read(Node root) {
     }
 
     // nothing else depends on the kind: amounts keep the signs the document gives them
-    if (invoice.type_code && is_in(*invoice.type_code, belvarn::codes::generated::CREDIT_NOTE_TYPE_CODES)) {
+    if (invoice.type_code && belvarn::codes::contains(belvarn::codes::generated::CREDIT_NOTE_TYPE_CODES, *invoice.type_code)) {
         invoice.kind = DocumentKind::CreditNote;
     }
     return invoice;

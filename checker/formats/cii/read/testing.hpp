@@ -3,7 +3,7 @@
 
 #include "formats/cii/read/read.hpp"
 #include "formats/record/testing.hpp"
-#include "formats/report/report.hpp"
+#include "formats/report/entry/entry.hpp"
 #include "formats/xml/xml.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "core/invoice/invoice.hpp"
 #include "core/numeric/decimal.hpp"
 #include "formats/record/record.hpp"
-#include "formats/report/report.hpp"
+#include "formats/report/entry/entry.hpp"
 #include "formats/xml/term.hpp"
 #include "formats/xml/xml.hpp"
 
