@@ -197,21 +197,34 @@ TEST(Program, EveryCorpusDocumentGetsAReport) {
     }
 }
 
-// KoSIT accepts every UBL instance of the XRechnung test suite under the profile it
-// declares; so must we.
-TEST(Program, AcceptsEveryUblInstanceOfTheXRechnungSuite) {
+// KoSIT accepts every instance of the XRechnung test suite, UBL and CII, under the
+// profile it declares; so must we.
+TEST(Program, AcceptsEveryInstanceOfTheXRechnungSuite) {
     const std::filesystem::path suite = "../shared/corpora/xrechnung-testsuite";
     if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no test suite at " << suite;
     std::vector<std::string> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(suite)) {
-        if (entry.is_regular_file() && entry.path().filename().string().ends_with("_ubl.xml")) {
-            paths.push_back(entry.path().string());
-        }
+        if (entry.is_regular_file() && entry.path().extension() == ".xml") paths.push_back(entry.path().string());
     }
     std::ranges::sort(paths);
-    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.size(), 86u);
     std::vector<std::string> args{"validate", "--quiet"};
     args.insert(args.end(), paths.begin(), paths.end());
+    const Ran got = run(args);
+    EXPECT_EQ(got.status, 0) << got.out;
+    EXPECT_EQ(got.err, "");
+}
+
+// CEN's CII examples that its artefacts accept, among them a gross price carrying the
+// base quantity and referenced documents EN 16931 does not hold.
+TEST(Program, AcceptsTheCenCiiExamplesTheArtefactsAccept) {
+    const std::filesystem::path examples = "../shared/corpora/en16931/cii/examples";
+    if (!std::filesystem::is_directory(examples)) GTEST_SKIP() << "no examples at " << examples;
+    std::vector<std::string> args{"validate", "--quiet"};
+    for (const std::string_view name : {"CII_example2.xml", "CII_example5.xml", "CII_business_example_01.xml",
+                                        "huf_example_cii.xml", "XRechnung-O.xml"}) {
+        args.push_back((examples / name).string());
+    }
     const Ran got = run(args);
     EXPECT_EQ(got.status, 0) << got.out;
     EXPECT_EQ(got.err, "");

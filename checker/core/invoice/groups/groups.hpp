@@ -17,6 +17,7 @@
 #include "core/identifier/identifier.hpp"
 #include "core/numeric/numeric.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -192,12 +193,26 @@ using PaymentMeans = std::variant<std::vector<CreditTransfer>, PaymentCard, Dire
 inline constexpr std::string_view payment_means_names[] = {"CreditTransfer", "Card", "DirectDebit"};
 static_assert(std::size(payment_means_names) == std::variant_size_v<PaymentMeans>);
 
+// What a document's payment means carried: `PaymentInstructions::means` holds one kind,
+// the readers drop the others, and the rules on mixed payment means look here.
+struct MeansMet {
+    bool credit_transfer = false;  // an account (BG-17)
+    bool card = false;             // BG-18
+    bool direct_debit = false;     // BT-89, BT-90 or BT-91
+    bool institution = false;      // a payee's or payer's bank inside a payment means (CII)
+
+    static constexpr std::string_view type_description = "struct MeansMet";
+
+    friend bool operator==(const MeansMet&, const MeansMet&) = default;
+};
+
 // BG-16
 struct PaymentInstructions {
     std::optional<Code> means_code{};                     // BT-81
     std::optional<std::string> means_text{};              // BT-82
     std::optional<std::string> remittance_information{};  // BT-83
     std::optional<PaymentMeans> means{};
+    MeansMet met{};
 
     static constexpr std::string_view type_description = "struct PaymentInstructions";
 
@@ -340,6 +355,9 @@ struct InvoiceLine {
     PriceDetails price{};                                     // BG-29
     LineVat vat{};                                            // BG-30
     Item item{};                                              // BG-31
+    // Document references the line carried beside BT-128 (type 130 only): not terms of
+    // EN 16931, and not read, but counted for the rules that forbid them.
+    std::size_t other_references = 0;
 
     static constexpr std::string_view type_description = "struct InvoiceLine";
 

@@ -91,14 +91,14 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
     const auto type = xml::child_text(document, "TypeCode");
     if (!type) {
         reader.record.entries.push_back(
-            Entry::make(Kind::malformed, type_path,
+            Entry::make(Kind::unmapped, type_path,
                         "no type code; which of BT-17 (50), BT-18 (130) or BG-24 (916) this is cannot be told; "
                         "not read")
                 .with_term(indexed("BG-24", n)));
         return;
     }
     if (*type != "50" && *type != "130" && *type != "916") {
-        reader.record.entries.push_back(Entry::make(Kind::malformed, type_path,
+        reader.record.entries.push_back(Entry::make(Kind::unmapped, type_path,
                                                     "a type code the CII binding does not define; which of BT-17 (50), "
                                                     "BT-18 (130) or BG-24 (916) this is cannot be told; not read")
                                             .with_term(indexed("BG-24", n))

@@ -187,12 +187,12 @@ TEST(Document, ReferencedDocumentsByTypeCode) {
                 .with_term("BG-24[0]/BT-122"),
             Entry::make(Kind::malformed, binary_path, "attachment filename is required (EN 16931-1 §6.5.11)")
                 .with_term("BT-125"),
-            Entry::make(Kind::malformed, type_path,
+            Entry::make(Kind::unmapped, type_path,
                         "a type code the CII binding does not define; which of BT-17 (50), BT-18 (130) or BG-24 "
                         "(916) this is cannot be told; not read")
                 .with_term("BG-24[2]")
                 .with_value("99"),
-            Entry::make(Kind::malformed, type_path,
+            Entry::make(Kind::unmapped, type_path,
                         "no type code; which of BT-17 (50), BT-18 (130) or BG-24 (916) this is cannot be told; not "
                         "read")
                 .with_term("BG-24[2]"),

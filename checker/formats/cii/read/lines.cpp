@@ -72,7 +72,8 @@ Item read_item(Reader& r, Node product) {
 InvoiceLine Reader::line(Node element, std::size_t index) {
     const std::string group = indexed("BG-25", index);
     InvoiceLine line;
-    Node gross_price;  // the last one met, for the base quantity check
+    Node net_price;    // the last ones met, for the base quantity
+    Node gross_price;
 
     // BT-147 is a discount; a price-level charge has no term in EN 16931
     const auto read_discount = [&](Node price) {
@@ -112,6 +113,7 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
             const std::string_view n = xml::name(child);
             if (record::read_leaf(line_agreement_leaves, child, line)) continue;
             if (n == "NetPriceProductTradePrice") {
+                net_price = child;
                 line.price.net_price = UnitPriceAmount{
                     record::unit_price(record, child, "ChargeAmount", {group, "BT-146"}).value_or(Decimal{})};
                 line.price.base_quantity.reset();
@@ -152,11 +154,13 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
     const auto read_object_identifier = [&](Node document) {
         const auto type = xml::child_text(document, "TypeCode");
         if (type != "130") {
+            ++line.other_references;  // the rule that forbids them reports, where the profile runs it
             auto entry =
-                Entry::make(Kind::malformed, "SpecifiedLineTradeSettlement/AdditionalReferencedDocument/TypeCode",
+                Entry::make(Kind::unmapped, "SpecifiedLineTradeSettlement/AdditionalReferencedDocument/TypeCode",
                             "a line-level referenced document is BT-128, type code 130; this one is not; not "
                             "read")
-                    .with_term(group + "/BT-128");
+                    .with_term(group + "/BT-128")
+                    .with_rule("PEPPOL-EN16931-R101");
             if (type) entry.with_value(*type);
             record.entries.push_back(std::move(entry));
             return;
@@ -218,13 +222,22 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         }
     }
 
-    // BT-149 is one term; the net price's base quantity is the one read
-    if (has_text(xml::kid(gross_price, "BasisQuantity"))) {
+    // BT-149 is one term: the net price's base quantity, else the gross price's (the XRechnung
+    // test suite binds it there); two that differ are both accepted by the artefacts
+    if (const Node gross_basis = xml::kid(gross_price, "BasisQuantity"); has_text(gross_basis)) {
         const auto gross = record::decimal(record, gross_price, "BasisQuantity", {group, "BT-149"});
+        const auto gross_code = unit_code_of(gross_basis);
         const auto& net = line.price.base_quantity;
-        if (gross && (!net || net->value != *gross)) {
+        const auto trimmed = [](const auto& code) {
+            return code ? std::optional<std::string_view>(belvarn::text::trim(*code)) : std::nullopt;
+        };
+        if (!has_text(xml::kid(net_price, "BasisQuantity"))) {
+            if (gross) line.price.base_quantity = Quantity{*gross};
+            if (gross_code) line.price.base_quantity_code = std::string(*gross_code);  // as written, untrimmed
+        } else if (gross && net &&
+                   (net->value != *gross || trimmed(line.price.base_quantity_code) != trimmed(gross_code))) {
             record.entries.push_back(
-                Entry::make(Kind::malformed, "GrossPriceProductTradePrice/BasisQuantity",
+                Entry::make(Kind::unmapped, "GrossPriceProductTradePrice/BasisQuantity",
                             "the gross price's base quantity differs from the net price's; BT-149 is one "
                             "term, read from the net price")
                     .with_term(group + "/BT-149"));

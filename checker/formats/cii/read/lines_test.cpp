@@ -176,14 +176,18 @@ TEST(ReaderLine, QuantityAndUnitCode) {
     }
 }
 
+std::string base_quantities_differ() {
+    return to_string(Entry::make(Kind::unmapped, "GrossPriceProductTradePrice/BasisQuantity",
+                                 "the gross price's base quantity differs from the net price's; BT-149 is one term, "
+                                 "read from the net price")
+                         .with_term("BG-25[0]/BT-149"));
+}
+
 TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
     const std::string indicator_path =
         "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem/"
         "SpecifiedLineTradeAgreement/GrossPriceProductTradePrice/AppliedTradeAllowanceCharge/ChargeIndicator/Indicator";
-    const auto differs = to_string(Entry::make(Kind::malformed, "GrossPriceProductTradePrice/BasisQuantity",
-                                               "the gross price's base quantity differs from the net price's; BT-149 "
-                                               "is one term, read from the net price")
-                                       .with_term("BG-25[0]/BT-149"));
+    const std::string differs = base_quantities_differ();
     struct Case {
         std::string_view name;
         std::string_view gross;  // inside GrossPriceProductTradePrice
@@ -245,7 +249,7 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
          "<BasisQuantity>1</BasisQuantity>",
          std::nullopt,
          {differs}},
-        {"a gross base quantity alone", "<BasisQuantity>1</BasisQuantity>", "", std::nullopt, {differs}},
+        {"a gross base quantity alone", "<BasisQuantity>1</BasisQuantity>", "", std::nullopt, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +263,54 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
         if (c.discount) {
             EXPECT_EQ(to_string(*got.line.price.price_discount), *c.discount);
         }
+        EXPECT_EQ(got.entries, c.entries);
+    }
+}
+
+// EN 16931 holds one base quantity; the XRechnung test suite binds it to the gross price
+// when the net price has none, and the artefacts accept two that differ.
+TEST(ReaderLine, GrossBaseQuantityStandsInForAnAbsentNetOne) {
+    const std::string differs = base_quantities_differ();
+    struct Case {
+        std::string_view name;
+        std::string_view gross;  // BasisQuantity inside GrossPriceProductTradePrice
+        std::string_view net;    // BasisQuantity inside NetPriceProductTradePrice
+        std::optional<std::string_view> quantity;  // BT-149
+        std::optional<std::string_view> code;      // BT-150
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"equal", R"(<BasisQuantity unitCode="C62">1.000</BasisQuantity>)",
+         R"(<BasisQuantity unitCode="C62">1</BasisQuantity>)", "1", "C62", {}},
+        {"equal units, one with blanks", R"(<BasisQuantity unitCode="C62">1</BasisQuantity>)",
+         R"(<BasisQuantity unitCode=" C62 ">1</BasisQuantity>)", "1", " C62 ", {}},
+        {"value differs", R"(<BasisQuantity unitCode="C62">2</BasisQuantity>)",
+         R"(<BasisQuantity unitCode="C62">1</BasisQuantity>)", "1", "C62", {differs}},
+        {"unit differs", R"(<BasisQuantity unitCode="KGM">1</BasisQuantity>)",
+         R"(<BasisQuantity unitCode="C62">1</BasisQuantity>)", "1", "C62", {differs}},
+        {"unit on the gross side only", R"(<BasisQuantity unitCode="C62">1</BasisQuantity>)",
+         "<BasisQuantity>1</BasisQuantity>", "1", std::nullopt, {differs}},
+        {"unit on the net side only", "<BasisQuantity>1</BasisQuantity>",
+         R"(<BasisQuantity unitCode="C62">1</BasisQuantity>)", "1", "C62", {differs}},
+        {"gross only", R"(<BasisQuantity unitCode="H87">10</BasisQuantity>)", "", "10", "H87", {}},
+        {"gross only, no unit", "<BasisQuantity>10</BasisQuantity>", "", "10", std::nullopt, {}},
+        {"net only", "", R"(<BasisQuantity unitCode="C62">5</BasisQuantity>)", "5", "C62", {}},
+        {"neither", "", "", std::nullopt, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string agreement = "<SpecifiedLineTradeAgreement><GrossPriceProductTradePrice>" +
+                                      std::string(c.gross) +
+                                      "</GrossPriceProductTradePrice><NetPriceProductTradePrice><ChargeAmount>10"
+                                      "</ChargeAmount>" +
+                                      std::string(c.net) + "</NetPriceProductTradePrice></SpecifiedLineTradeAgreement>";
+        const auto got = read_line(complete_line(agreement));
+        const auto& price = got.line.price;
+        ASSERT_EQ(price.base_quantity.has_value(), c.quantity.has_value());
+        if (c.quantity) {
+            EXPECT_EQ(belvarn::numeric::to_string(*price.base_quantity), *c.quantity);
+        }
+        EXPECT_EQ(price.base_quantity_code, c.code);
         EXPECT_EQ(got.entries, c.entries);
     }
 }
@@ -373,14 +425,16 @@ TEST(ReaderLine, SettlementDetails) {
     const auto& l = got.line;
     EXPECT_EQ(l.period, (belvarn::invoice::Period{}));  // present with both ends absent
     EXPECT_EQ(l.object_identifier, (Identifier{"OBJ", "AAB", {}}));
+    EXPECT_EQ(l.other_references, 2u);  // the 916 and the untyped one
     EXPECT_EQ(l.accounting_reference, "4711");
     EXPECT_EQ(l.net_amount.minor_units, 2000);
     EXPECT_EQ(l.vat.category, "S");
     EXPECT_FALSE(l.vat.rate);
     const auto not_130 = [](std::optional<std::string_view> value) {
-        auto e = Entry::make(Kind::malformed, "SpecifiedLineTradeSettlement/AdditionalReferencedDocument/TypeCode",
+        auto e = Entry::make(Kind::unmapped, "SpecifiedLineTradeSettlement/AdditionalReferencedDocument/TypeCode",
                              "a line-level referenced document is BT-128, type code 130; this one is not; not read")
-                     .with_term("BG-25[0]/BT-128");
+                     .with_term("BG-25[0]/BT-128")
+                     .with_rule("PEPPOL-EN16931-R101");
         if (value) e.with_value(*value);
         return to_string(e);
     };

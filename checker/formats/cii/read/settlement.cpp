@@ -279,6 +279,7 @@ void Walk::payment_means(Node means) {
         } else if (name == "Information") {
             means_text(child);
         } else if (name == "PayeePartyCreditorFinancialAccount") {
+            payment.met.credit_transfer = true;
             CreditTransfer account{.account_identifier = account_identifier(child),
                                    .account_name = xml::child_text(child, "AccountName")};
             if (!payment.means) payment.means = PaymentMeans{std::vector<CreditTransfer>{}};
@@ -291,6 +292,7 @@ void Walk::payment_means(Node means) {
                 account_taken = false;
             }
         } else if (name == "PayeeSpecifiedCreditorFinancialInstitution") {
+            payment.met.institution = true;
             auto* list = payment.means ? std::get_if<std::vector<CreditTransfer>>(&*payment.means) : nullptr;
             if (account_taken && list != nullptr && !list->empty()) {
                 list->back().provider_identifier = xml::child_text(child, "BICID");
@@ -302,6 +304,7 @@ void Walk::payment_means(Node means) {
                         .append(one_kind));
             }
         } else if (name == "ApplicableTradeSettlementFinancialCard") {
+            payment.met.card = true;
             if (!payment.means) {
                 payment.means = PaymentCard{.primary_account_number = xml::child_text(child, "ID"),
                                             .holder_name = xml::child_text(child, "CardholderName")};
@@ -310,6 +313,7 @@ void Walk::payment_means(Node means) {
                                        std::string("a card beside another payment means").append(one_kind));
             }
         } else if (name == "PayerPartyDebtorFinancialAccount") {
+            payment.met.direct_debit = true;
             if (!payment.means) {
                 payment.means = DirectDebit{.debited_account = account_identifier(child)};
             } else {
@@ -317,6 +321,8 @@ void Walk::payment_means(Node means) {
                                        std::string("a debited account beside another payment means").append(one_kind));
             }
         } else {
+            // the payer's bank is not read, but rules on mixed payment means see it
+            if (name == "PayerSpecifiedDebtorFinancialInstitution") payment.met.institution = true;
             reader.record.not_mapped(means_group, child);
         }
     }
@@ -376,6 +382,7 @@ void Walk::totals(Node summation) {
 }
 
 void Walk::merge_mandate() {
+    payment.met.direct_debit = true;
     if (!payment.means) {
         payment.means = DirectDebit{.mandate_reference = mandate, .creditor_identifier = creditor};
     } else if (auto* debit = std::get_if<DirectDebit>(&*payment.means)) {

@@ -117,6 +117,7 @@ InvoiceLine Reader::line(Node element, std::string_view group) {
                 if (const Node id = xml::kid(child, "ID")) out.object_identifier = identifier(id);
                 continue;
             }
+            ++out.other_references;  // the rule that forbids them reports, where the profile runs it
             Entry e = Entry::make(Kind::unmapped, std::string(own) + "/DocumentReference/DocumentTypeCode",
                                   "a line-level document reference other than the invoiced object (BT-128, type "
                                   "code 130); not mapped")

@@ -27,6 +27,14 @@ void fill_absent(std::optional<T>& held, std::optional<T>&& offered) {
     if (!held) held = std::move(offered);
 }
 
+// What either payment means carried.
+void merge_met(MeansMet& held, const MeansMet& found) {
+    held.credit_transfer = held.credit_transfer || found.credit_transfer;
+    held.card = held.card || found.card;
+    held.direct_debit = held.direct_debit || found.direct_debit;
+    held.institution = held.institution || found.institution;
+}
+
 }  // namespace
 
 void Reader::payment_means(Invoice& invoice, Node element) {
@@ -40,6 +48,7 @@ void Reader::payment_means(Invoice& invoice, Node element) {
     for (const Node child : xml::kids(element)) {
         const std::string_view n = xml::name(child);
         if (n == "PayeeFinancialAccount") {
+            found.met.credit_transfer = true;
             CreditTransfer account{
                 .account_identifier = xml::child_text(child, "ID"),
                 .account_name = xml::child_text(child, "Name"),
@@ -54,6 +63,7 @@ void Reader::payment_means(Invoice& invoice, Node element) {
                                 "an account beside a card or mandate; BG-16 holds one kind");
             }
         } else if (n == "CardAccount") {
+            found.met.card = true;
             if (kind) {
                 record.not_held("PaymentMeans/CardAccount",
                                 "a card beside another payment means; BG-16 holds one kind");
@@ -64,6 +74,7 @@ void Reader::payment_means(Invoice& invoice, Node element) {
                 };
             }
         } else if (n == "PaymentMandate") {
+            found.met.direct_debit = true;
             if (kind) {
                 record.not_held("PaymentMeans/PaymentMandate",
                                 "a mandate beside another payment means; BG-16 holds one kind");
@@ -90,6 +101,7 @@ void Reader::payment_means(Invoice& invoice, Node element) {
         return;
     }
     PaymentInstructions& held = *invoice.payment;
+    merge_met(held.met, found.met);
     fill_absent(held.means_code, std::move(found.means_code));
     fill_absent(held.means_text, std::move(found.means_text));
     fill_absent(held.remittance_information, std::move(found.remittance_information));

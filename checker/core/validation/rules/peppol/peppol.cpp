@@ -293,6 +293,13 @@ void common_r056_2(const Invoice& inv, Findings& f) {
     if (inv.tax_representative) check(inv.tax_representative->vat_identifier, in_group(Group::BG_11, 63));
 }
 
+// The readers count a line's document references that are not its invoiced object.
+void r101(const Invoice& inv, Findings& f) {
+    for (std::size_t i = 0; i < inv.lines.size(); ++i) {
+        for (std::size_t k = 0; k < inv.lines[i].other_references; ++k) f.push(at(Group::BG_25, i, 128));
+    }
+}
+
 void never(const Invoice&, Findings&) {}
 
 constexpr auto common_terms = term_list<29, 30, 34, 46, 47, 49, 60, 61>;
@@ -651,6 +658,6 @@ constexpr Rule R100{.id = "PEPPOL-EN16931-R100", .text = "Only one invoiced obje
                     .check = never, .basis = artefact, .severity = fatal};
 constexpr Rule R101{.id = "PEPPOL-EN16931-R101",
                     .text = "Element Document reference can only be used for Invoice line object.", .terms = {},
-                    .check = never, .basis = artefact, .severity = fatal};
+                    .check = r101, .basis = artefact, .severity = fatal};
 
 }  // namespace belvarn::validation::rules::peppol

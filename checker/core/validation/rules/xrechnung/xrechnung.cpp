@@ -70,6 +70,17 @@ bool means_are(const invoice::PaymentInstructions& p) {
     return p.means && std::holds_alternative<Variant>(*p.means);
 }
 using CreditTransfers = std::vector<invoice::CreditTransfer>;
+using invoice::MeansMet;
+
+// Whether the document carried a kind of payment means: the one the model holds, or one
+// the reader met and dropped beside it (the artefacts look at every element).
+template <class Variant, bool MeansMet::*Met>
+bool carried(const invoice::PaymentInstructions& p) {
+    return means_are<Variant>(p) || p.met.*Met;
+}
+bool transfer(const invoice::PaymentInstructions& p) { return carried<CreditTransfers, &MeansMet::credit_transfer>(p); }
+bool card(const invoice::PaymentInstructions& p) { return carried<invoice::PaymentCard, &MeansMet::card>(p); }
+bool debit(const invoice::PaymentInstructions& p) { return carried<invoice::DirectDebit, &MeansMet::direct_debit>(p); }
 
 // The means code as stored, only when the payment instructions carry one.
 std::string_view means_code(const Invoice& inv) {
@@ -146,19 +157,33 @@ void br_de_20(const Invoice& inv, Findings& f) {
         f.push(in_group(Group::BG_16, 91));
 }
 
+bool transfer_code(std::string_view code) { return code == "30" || code == "58"; }
+bool card_code(std::string_view code) { return code == "48" || code == "54" || code == "55"; }
+
 void br_de_23_a(const Invoice& inv, Findings& f) {
-    const std::string_view code = means_code(inv);
-    if ((code == "30" || code == "58") && !means_are<CreditTransfers>(*inv.payment)) f.push(in_group(Group::BG_16, 81));
+    if (transfer_code(means_code(inv)) && !transfer(*inv.payment)) f.push(in_group(Group::BG_16, 81));
+}
+
+void br_de_23_b(const Invoice& inv, Findings& f) {
+    if (transfer_code(means_code(inv)) && (card(*inv.payment) || debit(*inv.payment))) f.push(group(Group::BG_16));
 }
 
 void br_de_24_a(const Invoice& inv, Findings& f) {
-    const std::string_view code = means_code(inv);
-    if ((code == "48" || code == "54" || code == "55") && !means_are<invoice::PaymentCard>(*inv.payment))
-        f.push(in_group(Group::BG_16, 81));
+    if (card_code(means_code(inv)) && !card(*inv.payment)) f.push(in_group(Group::BG_16, 81));
+}
+
+void br_de_24_b(const Invoice& inv, Findings& f) {
+    if (card_code(means_code(inv)) && (transfer(*inv.payment) || debit(*inv.payment))) f.push(group(Group::BG_16));
 }
 
 void br_de_25_a(const Invoice& inv, Findings& f) {
-    if (means_code(inv) == "59" && !means_are<invoice::DirectDebit>(*inv.payment)) f.push(in_group(Group::BG_16, 81));
+    if (means_code(inv) == "59" && !debit(*inv.payment)) f.push(in_group(Group::BG_16, 81));
+}
+
+// CII also names the payee's and the payer's bank inside a direct debit's payment means.
+void br_de_25_b(const Invoice& inv, Findings& f) {
+    const auto& p = inv.payment;
+    if (means_code(inv) == "59" && (transfer(*p) || card(*p) || p->met.institution)) f.push(group(Group::BG_16));
 }
 
 void br_de_26(const Invoice& inv, Findings& f) {
@@ -191,8 +216,6 @@ void en_sepa_01(const Invoice& inv, Findings& f) {
         !iban::is_valid_creditor_id(*debit->creditor_identifier))
         f.push(in_group(Group::BG_16, 90));
 }
-
-void never(const Invoice&, Findings&) {}
 
 constexpr Basis artefact = Basis::artefact;
 constexpr Severity fatal = Severity::fatal;
@@ -290,7 +313,7 @@ constexpr Rule BR_DE_23_A{.id = "BR-DE-23-a",
 constexpr Rule BR_DE_23_B{.id = "BR-DE-23-b",
                           .text = "Wenn BT-81 einen Schlüssel für Überweisungen enthält (30, 58), dürfen BG-18 und "
                                   "BG-19 nicht übermittelt werden.",
-                          .terms = {}, .check = never, .basis = artefact, .severity = fatal};
+                          .terms = {}, .check = br_de_23_b, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_24_A{.id = "BR-DE-24-a",
                           .text = "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Kartenzahlungen enthält "
                                   "(48, 54, 55), muss genau BG-18 \"PAYMENT CARD INFORMATION\" übermittelt werden.",
@@ -298,7 +321,7 @@ constexpr Rule BR_DE_24_A{.id = "BR-DE-24-a",
 constexpr Rule BR_DE_24_B{.id = "BR-DE-24-b",
                           .text = "Wenn BT-81 einen Schlüssel für Kartenzahlungen enthält (48, 54, 55), dürfen BG-17 "
                                   "und BG-19 nicht übermittelt werden.",
-                          .terms = {}, .check = never, .basis = artefact, .severity = fatal};
+                          .terms = {}, .check = br_de_24_b, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_25_A{.id = "BR-DE-25-a",
                           .text = "Wenn BT-81 \"Payment means type code\" einen Schlüssel für Lastschriften enthält "
                                   "(59), muss genau BG-19 \"DIRECT DEBIT\" übermittelt werden.",
@@ -306,7 +329,7 @@ constexpr Rule BR_DE_25_A{.id = "BR-DE-25-a",
 constexpr Rule BR_DE_25_B{.id = "BR-DE-25-b",
                           .text = "Wenn BT-81 einen Schlüssel für Lastschriften enthält (59), dürfen BG-17 und BG-18 "
                                   "nicht übermittelt werden.",
-                          .terms = {}, .check = never, .basis = artefact, .severity = fatal};
+                          .terms = {}, .check = br_de_25_b, .basis = artefact, .severity = fatal};
 constexpr Rule BR_DE_26{.id = "BR-DE-26",
                         .text = "Wenn im Element \"Invoice type code\" (BT-3) der Code 384 (Corrected invoice) "
                                 "übergeben wird, soll PRECEDING INVOICE REFERENCE (BG-3) mindestens einmal "

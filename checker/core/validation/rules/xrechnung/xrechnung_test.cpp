@@ -422,7 +422,8 @@ TEST(XRechnungRules, PaymentMeans) {
         {"no payment instructions", std::nullopt, {}},
         {"no means code", PaymentInstructions{.means = card}, {}},
         {"30 with a credit transfer", paid_by("30", transfer(std::nullopt)), {}},
-        {"58 with a card", paid_by("58", card), {"BR-DE-23-a BG-16/BT-81"}},
+        // a card where a transfer is due is both absent transfer and forbidden card
+        {"58 with a card", paid_by("58", card), {"BR-DE-23-b BG-16", "BR-DE-23-a BG-16/BT-81"}},
         {"30 without means", paid_by("30", std::nullopt), {"BR-DE-23-a BG-16/BT-81"}},
         {"58 with an empty transfer list", paid_by("58", std::vector<CreditTransfer>{}), {}},
         {"58 followed by a space, with a card", paid_by("58 ", card), {}},
@@ -434,10 +435,12 @@ TEST(XRechnungRules, PaymentMeans) {
                                                    {.account_identifier = "x"}}),
          {}},
         {"48 with a card", paid_by("48", card), {}},
-        {"54 with a transfer", paid_by("54", transfer("DE89370400440532013000")), {"BR-DE-24-a BG-16/BT-81"}},
-        {"55 with a direct debit", paid_by("55", good_debit), {"BR-DE-24-a BG-16/BT-81"}},
+        {"54 with a transfer",
+         paid_by("54", transfer("DE89370400440532013000")),
+         {"BR-DE-24-b BG-16", "BR-DE-24-a BG-16/BT-81"}},
+        {"55 with a direct debit", paid_by("55", good_debit), {"BR-DE-24-b BG-16", "BR-DE-24-a BG-16/BT-81"}},
         {"59 with a direct debit", paid_by("59", good_debit), {}},
-        {"59 with a card", paid_by("59", card), {"BR-DE-25-a BG-16/BT-81"}},
+        {"59 with a card", paid_by("59", card), {"BR-DE-25-b BG-16", "BR-DE-25-a BG-16/BT-81"}},
         {"59 with a bad debited account",
          paid_by("59", debit("DE98ZZZ09999999999", "NO9386011117948")),
          {"BR-DE-20 BG-16/BT-91 warning"}},
@@ -454,6 +457,50 @@ TEST(XRechnungRules, PaymentMeans) {
         {"creditor id with spaces and lower case",
          paid_by("59", debit(" de98 zzz 0999 9999 999", "NO9386011117947")),
          {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Invoice inv = xrechnung_invoice();
+        inv.payment = c.payment;
+        EXPECT_EQ(findings_of(inv), c.want);
+    }
+}
+
+// The model holds one kind of payment means; the readers note the others they met.
+TEST(XRechnungRules, MixedPaymentMeans) {
+    const PaymentMeans card = PaymentCard{.primary_account_number = "1234"};
+    const PaymentMeans good_debit = debit("DE98ZZZ09999999999", "DE89370400440532013000");
+    const auto mixed = [](std::string code, PaymentMeans held, MeansMet met) {
+        PaymentInstructions p = paid_by(std::move(code), std::move(held));
+        p.met = met;
+        return p;
+    };
+    struct Case {
+        std::string_view why;
+        PaymentInstructions payment;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"58, a transfer and a card", mixed("58", transfer(std::nullopt), {.credit_transfer = true, .card = true}),
+         {"BR-DE-23-b BG-16"}},
+        {"58, a card held and a transfer beside it",
+         mixed("58", card, {.credit_transfer = true, .card = true}), {"BR-DE-23-b BG-16"}},
+        {"30, a transfer and a mandate",
+         mixed("30", transfer(std::nullopt), {.credit_transfer = true, .direct_debit = true}), {"BR-DE-23-b BG-16"}},
+        {"58, a transfer and its bank", mixed("58", transfer(std::nullopt), {.credit_transfer = true, .institution = true}),
+         {}},
+        {"48, a card and a transfer", mixed("48", card, {.credit_transfer = true, .card = true}), {"BR-DE-24-b BG-16"}},
+        {"55, a card and a mandate", mixed("55", card, {.card = true, .direct_debit = true}), {"BR-DE-24-b BG-16"}},
+        {"48, a card and a bank", mixed("48", card, {.card = true, .institution = true}), {}},
+        {"59, a direct debit and a transfer", mixed("59", good_debit, {.credit_transfer = true, .direct_debit = true}),
+         {"BR-DE-25-b BG-16"}},
+        {"59, a direct debit and a card", mixed("59", good_debit, {.card = true, .direct_debit = true}),
+         {"BR-DE-25-b BG-16"}},
+        {"59, a direct debit and a bank", mixed("59", good_debit, {.direct_debit = true, .institution = true}),
+         {"BR-DE-25-b BG-16"}},
+        {"59, a card held and a direct debit beside it", mixed("59", card, {.card = true, .direct_debit = true}),
+         {"BR-DE-25-b BG-16"}},
+        {"31, every kind", mixed("31", card, {true, true, true, true}), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
