@@ -64,13 +64,6 @@ static_assert(std::ranges::none_of(by_design, [](const Row& r) { return r.reason
 
 // Today's other disagreements. A fix removes its rows; a row that agrees fails the test.
 constexpr Row pending[] = {
-    // the finding names BT-122 / BT-25 without the group's index, so the missing entry
-    // at BG-24[0]/BT-122 or BG-3[0]/BT-25 counts as a second firing
-    {"CreditNote-unit-UBL/BR-52.xml", "BR-52"},
-    {"Invoice-unit-UBL/BR-52.xml", "BR-52"},
-    // besides: a BillingReference without InvoiceDocumentReference is read as no BG-3
-    {"CreditNote-unit-UBL/BR-55.xml", "BR-55"},
-    {"Invoice-unit-UBL/BR-55.xml", "BR-55"},
     // an unknown currencyID gives a malformed entry naming BR-CL-03 only in its hint;
     // the tax total in a third currency names no rule
     {"Invoice-unit-UBL/BR-CL-03.xml", "BR-CL-03"},
@@ -86,19 +79,9 @@ constexpr Row pending[] = {
     {"Invoice-unit-UBL/BR-CL-20.xml", "BR-CL-20"},
     {"Invoice-unit-UBL/BR-CL-21.xml", "BR-CL-21"},
     {"Invoice-unit-UBL/BR-CL-23.xml", "BR-CL-23"},
-    // a second TaxTotal in the invoice currency is left unmapped instead of counted
-    {"CreditNote-unit-UBL/BR-CO-15.xml", "BR-CO-15"},
-    {"Invoice-unit-UBL/BR-CO-15.xml", "BR-CO-15"},
-    // an InvoicePeriod without dates is read as none
-    {"Invoice-unit-UBL/BR-CO-19.xml", "BR-CO-19"},
     // the malformed entries for too many decimals and a missing mime code name no rule
     {"Invoice-unit-UBL/UBL-DT-01.xml", "UBL-DT-01"},
     {"Invoice-unit-UBL/UBL-DT-06.xml", "UBL-DT-06"},
-    // neither differing payment identifiers nor differing payment means codes are checked
-    {"CreditNote-unit-UBL/UBL-SR-44.xml", "UBL-SR-44"},
-    {"Invoice-unit-UBL/UBL-SR-44.xml", "UBL-SR-44"},
-    {"CreditNote-unit-UBL/UBL-SR-47.xml", "UBL-SR-47"},
-    {"Invoice-unit-UBL/UBL-SR-47.xml", "UBL-SR-47"},
 };
 
 // CEN up to 1.3.16 names the IGIC and IPSI rules BR-AF and BR-AG.
@@ -124,7 +107,8 @@ std::optional<std::string> required_by(const report::Entry& e) {
 }
 
 // The validation findings and the entries of the formats layers that name a rule. A
-// missing entry and the finding of its rule at the same term are one firing.
+// missing entry and the finding of its rule at the same term are one firing; a rule that
+// names the term without its group (BR-52, BR-55) matches the entry's last segment.
 std::vector<Firing> firings(const report::Report& r) {
     std::vector<Firing> out;
     std::set<std::pair<std::string, std::string>> found;  // rule, term
@@ -138,7 +122,11 @@ std::vector<Firing> firings(const report::Report& r) {
         if (e.rule) {
             out.push_back({*e.rule, report::level(e)});
         } else if (auto rule = required_by(e)) {
-            if (!found.contains({*rule, e.term.value_or("")})) out.push_back({std::move(*rule), report::level(e)});
+            const std::string term = e.term.value_or("");
+            const std::string last = term.substr(term.rfind('/') + 1);  // npos + 1 is 0: the whole term
+            if (!found.contains({*rule, term}) && !found.contains({*rule, last})) {
+                out.push_back({std::move(*rule), report::level(e)});
+            }
         }
     }
     return out;
@@ -257,6 +245,58 @@ TEST(Conformance, CenUnitTestSetsAgreeUnderEn16931) {
     RecordProperty("agreeing", static_cast<int>(agreeing));
     RecordProperty("tests", static_cast<int>(tests));
     std::cout << "CEN unit tests agreeing under EN 16931: " << agreeing << "/" << tests << '\n';
+}
+
+// One fault at a time in a valid CEN example: a conflicting repeat is fatal under its
+// own rule and nothing else fires.
+TEST(Conformance, SingleFaultsInAValidExample) {
+    constexpr std::string_view ubl = "en16931/ubl/examples/ubl-tc434-example1.xml";
+    constexpr std::string_view cii = "en16931/cii/examples/CII_example1.xml";
+    constexpr std::string_view tax_total = R"(<ram:TaxTotalAmount currencyID="EUR">21.00</ram:TaxTotalAmount>)";
+    struct Case {
+        std::string_view name;
+        std::string_view file;
+        std::string_view before;  // the fault goes in before the first occurrence of this
+        std::string_view fault;
+        std::vector<std::string> fatal;  // the rules of the fatal firings; none for the example as it is
+    };
+    const Case cases[] = {
+        {"the UBL example", ubl, "", "", {}},
+        {"the CII example", cii, "", "", {}},
+        {"a conflicting second tax total after the right one", ubl, "<cac:LegalMonetaryTotal>",
+         R"(<cac:TaxTotal><cbc:TaxAmount currencyID="EUR">21.00</cbc:TaxAmount></cac:TaxTotal>)", {"BR-CO-15"}},
+        {"payment means codes 30 and 58", ubl, "<cac:TaxTotal>",
+         "<cac:PaymentMeans><cbc:PaymentMeansCode>58</cbc:PaymentMeansCode></cac:PaymentMeans>", {"UBL-SR-47"}},
+        {"equal codes with two payment identifiers", ubl, "<cac:TaxTotal>",
+         "<cac:PaymentMeans><cbc:PaymentMeansCode>30</cbc:PaymentMeansCode><cbc:PaymentID>other</cbc:PaymentID>"
+         "</cac:PaymentMeans>",
+         {"UBL-SR-44"}},
+        {"an empty billing reference", ubl, "<cac:AccountingSupplierParty>", "<cac:BillingReference/>", {"BR-55"}},
+        {"an empty invoicing period", ubl, "<cac:AccountingSupplierParty>", "<cac:InvoicePeriod/>", {"BR-CO-19"}},
+        {"a second CII total in BT-5 after the right one", cii, "<ram:GrandTotalAmount>", tax_total, {"BR-CO-15"}},
+        // the wrong one is read, so neither its sums nor the gross total hold
+        {"a second CII total in BT-5 before the right one", cii, "<ram:TaxTotalAmount", tax_total,
+         {"BR-CO-14", "BR-CO-15", "BR-CO-15"}},
+    };
+    const Policy policy{.require = &belvarn::profiles::EN16931};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = corpus::bytes(std::string(c.file));
+        if (bytes.empty()) GTEST_SKIP() << corpus::root << " is absent";
+        if (!c.before.empty()) {
+            const auto at = bytes.find(c.before);
+            ASSERT_NE(at, std::string::npos);
+            bytes.insert(at, c.fault);
+        }
+        const Received received = receive(bytes, policy);
+        const report::Report& report = received.required ? *received.required : received.report;
+        std::vector<std::string> fatal;
+        for (const Firing& f : firings(report)) {
+            if (f.severity == Severity::fatal) fatal.push_back(f.rule);
+        }
+        EXPECT_EQ(fatal, c.fatal);
+        EXPECT_EQ(received.recommendation, c.fatal.empty() ? Recommendation::accept : Recommendation::reject);
+    }
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ void Record::missing_at(std::string_view path, Term term, std::string_view descr
     entries.push_back(Entry::make(Kind::missing, path, std::move(message)).with_term(term_text));
 }
 
+void Record::differs(std::string_view path, std::string_view what, std::string_view first, std::string_view term,
+                     std::string_view value, std::string_view rule) {
+    std::string message(what);
+    message.append("; the first (").append(first).append(") is read");
+    entries.push_back(
+        Entry::make(Kind::duplicate, path, std::move(message)).with_term(term).with_value(value).with_rule(rule));
+}
+
 void Record::not_mapped(std::string_view group, Node child) {
     std::string key(group);
     key.append("/").append(xml::name(child));
@@ -144,6 +152,15 @@ bool charge_indicator(Record& record, const std::optional<std::string>& text, st
             Entry::make(Kind::malformed, path, "not an xs:boolean").with_value(*text).with_hint(boolean_hint));
     }
     return false;
+}
+
+void further_vat_total(Record& record, std::string_view path, std::string_view currency,
+                       const std::optional<std::string>& invoice_currency, std::string_view first,
+                       std::string_view value) {
+    std::string what = "a further tax total in ";
+    what.append(!currency.empty() ? currency : invoice_currency ? std::string_view(*invoice_currency)
+                                                                : std::string_view("the invoice currency"));
+    record.differs(path, what, first, "BG-22/BT-110", value, "BR-CO-15");
 }
 
 const Total* total_named(const TotalNames& names, std::string_view element) {

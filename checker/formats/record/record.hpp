@@ -48,6 +48,10 @@ struct Record {
     // An item the model must hold is absent: an entry only when the declared profile
     // runs a rule that requires it. The caller stores the placeholder.
     void missing_at(std::string_view path, Term term, std::string_view description);
+    // A further occurrence of what `rule` allows once, or with one value only: the first
+    // is kept and read, this one is reported as fatal and not read. `what` opens the message.
+    void differs(std::string_view path, std::string_view what, std::string_view first, std::string_view term,
+                 std::string_view value, std::string_view rule);
     // A child the walker of `group` does not handle: "{group}/{child}" joins the set.
     void not_mapped(std::string_view group, Node child);
 
@@ -83,6 +87,12 @@ std::optional<belvarn::numeric::Decimal> unit_price(Record& record, Node parent,
 // An allowance or charge indicator's text: true for a charge; absent or unreadable reads
 // as an allowance and is reported at `path`.
 bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path);
+
+// BR-CO-15 counts the tax totals in the invoice currency (BT-5): one is BT-110, a further
+// one is reported and not read. `currency` is its currencyID, empty when it names none.
+void further_vat_total(Record& record, std::string_view path, std::string_view currency,
+                       const std::optional<std::string>& invoice_currency, std::string_view first,
+                       std::string_view value);
 
 // ---- BG-22: the document totals, named by each syntax in this order
 

@@ -66,6 +66,8 @@ struct Walk {
     // different later one breaks CII-SR-467 / CII-SR-468
     std::optional<std::string> first_means_code{};
     std::optional<std::string> first_means_text{};
+    // the text of the tax total read as BT-110: BR-CO-15 allows one in the invoice currency
+    std::optional<std::string> first_vat_total{};
 
     void dispatch(Node child);
     void trade_tax(Node tax);
@@ -80,12 +82,9 @@ struct Walk {
     void tax_total(Node amount, DocumentTotals& totals);
     void merge_mandate();
 
-    void differs(std::string_view path, std::string message_start, std::string_view first, std::string_view term,
+    void differs(std::string_view path, std::string_view what, std::string_view first, std::string_view term,
                  std::string_view value, std::string_view rule) {
-        std::string message = std::move(message_start);
-        message.append("; the first (").append(first).append(") is read");
-        reader.record.entries.push_back(
-            Entry::make(Kind::duplicate, path, std::move(message)).with_term(term).with_value(value).with_rule(rule));
+        reader.record.differs(path, what, first, term, value, rule);
     }
 };
 
@@ -342,15 +341,17 @@ void Walk::tax_total(Node element, DocumentTotals& totals) {
     const std::string_view currency = belvarn::text::trim(xml::attribute(element, "currencyID").value_or(""));
     const auto& invoice_currency = invoice.currency;
     const auto& accounting_currency = invoice.vat_accounting_currency;
-    if (currency.empty()) {
-        totals.vat_total = amount;
-    } else if (accounting_currency && currency == *accounting_currency) {
-        if (invoice_currency && *invoice_currency == *accounting_currency) {
-            if (!totals.vat_total) totals.vat_total = amount;
+    const bool in_invoice_currency = currency.empty() || (invoice_currency && currency == *invoice_currency);
+    const bool in_accounting_currency = !currency.empty() && accounting_currency && currency == *accounting_currency;
+    if (in_invoice_currency && first_vat_total) {
+        record::further_vat_total(reader.record, path, currency, invoice_currency, *first_vat_total, text);
+    } else if (in_invoice_currency || in_accounting_currency) {
+        // one total in a currency that is both BT-5 and BT-6 is both totals
+        if (in_invoice_currency) {
+            totals.vat_total = amount;
+            first_vat_total = text;
         }
-        totals.vat_total_accounting = amount;
-    } else if (invoice_currency && currency == *invoice_currency) {
-        totals.vat_total = amount;
+        if (in_accounting_currency) totals.vat_total_accounting = amount;
     } else {
         std::string message = "a tax total in ";
         message.append(currency).append(", which is neither the invoice currency (BT-5");

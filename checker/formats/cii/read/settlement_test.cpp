@@ -163,7 +163,8 @@ TEST(Settlement, TaxTotalsGoByCurrency) {
                std::string(value) + "</ram:TaxTotalAmount>";
     };
     const std::string eur = amount("EUR", "1"), sek = amount("SEK", "2"), usd = amount("USD", "3"),
-                      plain = amount("", "4"), eur2 = amount(" EUR ", "5"), bad = amount("EUR", "1.005");
+                      plain = amount("", "4"), eur2 = amount(" EUR ", "5"), bad = amount("EUR", "1.005"),
+                      eur9 = amount("EUR", "9");
     const Case cases[] = {
         {"in SEK", "EUR", "SEK", {sek}, std::nullopt, 200, {}},
         {"in EUR", "EUR", "SEK", {eur}, 100, std::nullopt, {}},
@@ -176,7 +177,16 @@ TEST(Settlement, TaxTotalsGoByCurrency) {
          200,
          {"a tax total in USD, which is neither the invoice currency (BT-5 = EUR) nor the VAT accounting currency "
           "(BT-6 = SEK); not read"}},
-        {"one currency for both: the first sets both", "EUR", "EUR", {eur, eur2}, 100, 500, {}},
+        // BR-CO-15 allows one total in the invoice currency: the first is read, either way round
+        {"a second in EUR", "EUR", "SEK", {eur, eur9, sek}, 100, 200,
+         {"a further tax total in EUR; the first (1) is read"}},
+        {"a second in EUR first", "EUR", "SEK", {eur9, eur}, 900, std::nullopt,
+         {"a further tax total in EUR; the first (9) is read"}},
+        {"a second without currencyID", "EUR", std::nullopt, {eur, plain}, 100, std::nullopt,
+         {"a further tax total in EUR; the first (1) is read"}},
+        {"one currency for both: the first sets both", "EUR", "EUR", {eur2}, 500, 500, {}},
+        {"one currency for both, twice", "EUR", "EUR", {eur, eur2}, 100, 100,
+         {"a further tax total in EUR; the first (1) is read"}},
         {"no currencies",
          std::nullopt,
          std::nullopt,
@@ -188,10 +198,11 @@ TEST(Settlement, TaxTotalsGoByCurrency) {
         {"three decimals clear the total",
          "EUR",
          std::nullopt,
-         {eur, bad},
+         {bad, eur},
          std::nullopt,
          std::nullopt,
-         {"not an amount the model can hold (at most two decimals)"}},
+         {"not an amount the model can hold (at most two decimals)",
+          "a further tax total in EUR; the first (1.005) is read"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +222,11 @@ TEST(Settlement, TaxTotalsGoByCurrency) {
         std::vector<std::string> messages;
         for (const auto& e : got.entries) {
             messages.push_back(e.message);
-            EXPECT_EQ(e.kind, Kind::malformed);
+            EXPECT_EQ(e.kind, e.rule ? Kind::duplicate : Kind::malformed);
+            if (e.rule) {
+                EXPECT_EQ(e.rule, "BR-CO-15");
+                EXPECT_EQ(e.term, "BG-22/BT-110");
+            }
             EXPECT_EQ(e.path, "SpecifiedTradeSettlementHeaderMonetarySummation/TaxTotalAmount");
         }
         EXPECT_EQ(messages, c.messages);

@@ -22,10 +22,36 @@ constexpr std::array<std::string_view, 5> allowance_values{
 };
 static_assert(std::ranges::is_sorted(allowance_values));  // binary_search relies on it
 
-template <class T>
-void fill_absent(std::optional<T>& held, std::optional<T>&& offered) {
-    if (!held) held = std::move(offered);
-}
+// What the payment instructions hold once however many cac:PaymentMeans there are: a
+// further value is not read, and reported when it differs or when the rule counts
+// the elements themselves.
+struct Once {
+    std::optional<std::string> PaymentInstructions::*member;
+    std::string_view path;
+    std::string_view what;
+    std::string_view term;
+    std::string_view rule;
+    bool counted = false;  // an equal repeat breaks the rule too
+};
+
+constexpr Once once_per_invoice[] = {
+    {.member = &PaymentInstructions::means_code,
+     .path = "Invoice/PaymentMeans/PaymentMeansCode",
+     .what = "a further, different payment means code",
+     .term = "BT-81",
+     .rule = "UBL-SR-47"},
+    {.member = &PaymentInstructions::means_text,
+     .path = "Invoice/PaymentMeans/PaymentMeansCode/@name",
+     .what = "a further payment means text",
+     .term = "BT-82",
+     .rule = "UBL-SR-46",
+     .counted = true},
+    {.member = &PaymentInstructions::remittance_information,
+     .path = "Invoice/PaymentMeans/PaymentID",
+     .what = "a further, different payment identifier",
+     .term = "BT-83",
+     .rule = "UBL-SR-44"},
+};
 
 // What either payment means carried.
 void merge_met(MeansMet& held, const MeansMet& found) {
@@ -102,9 +128,15 @@ void Reader::payment_means(Invoice& invoice, Node element) {
     }
     PaymentInstructions& held = *invoice.payment;
     merge_met(held.met, found.met);
-    fill_absent(held.means_code, std::move(found.means_code));
-    fill_absent(held.means_text, std::move(found.means_text));
-    fill_absent(held.remittance_information, std::move(found.remittance_information));
+    for (const Once& once : once_per_invoice) {
+        std::optional<std::string>& kept = held.*once.member;
+        std::optional<std::string>& offered = found.*once.member;
+        if (!kept) {
+            kept = std::move(offered);
+        } else if (offered && (once.counted || *offered != *kept)) {
+            record.differs(once.path, once.what, *kept, once.term, *offered, once.rule);
+        }
+    }
     if (!found.means) return;
     if (!held.means) {
         held.means = std::move(found.means);

@@ -30,7 +30,7 @@ TEST(UblPayment, KindsAreJoinedOrRefused) {
               <cac:PayeeFinancialAccount><cbc:ID>DE1</cbc:ID><cbc:Name>N</cbc:Name>
                 <cac:FinancialInstitutionBranch><cbc:ID>BIC</cbc:ID></cac:FinancialInstitutionBranch>
               </cac:PayeeFinancialAccount></cac:PaymentMeans>
-            <cac:PaymentMeans><cbc:PaymentMeansCode>30</cbc:PaymentMeansCode><cbc:PaymentID>R</cbc:PaymentID>
+            <cac:PaymentMeans><cbc:PaymentMeansCode>58</cbc:PaymentMeansCode><cbc:PaymentID>R</cbc:PaymentID>
               <cac:PayeeFinancialAccount><cbc:ID>DE2</cbc:ID></cac:PayeeFinancialAccount></cac:PaymentMeans>)",
          0,
          {}},
@@ -73,6 +73,55 @@ TEST(UblPayment, KindsAreJoinedOrRefused) {
                            CreditTransfer{.account_identifier = "DE2"}}));
     const auto card = read_with_totals(cases[1].body).invoice.payment.value();
     EXPECT_EQ(std::get<PaymentCard>(*card.means), (PaymentCard{.primary_account_number = "1234", .holder_name = "H"}));
+}
+
+TEST(UblPayment, ConflictingRepeatsAreReportedAndTheFirstKept) {
+    const auto means = [](std::string_view code, std::string_view id) {
+        std::string s = "<cac:PaymentMeans>" + std::string(code);
+        if (!id.empty()) s += "<cbc:PaymentID>" + std::string(id) + "</cbc:PaymentID>";
+        return s + "</cac:PaymentMeans>";
+    };
+    constexpr std::string_view c30 = "<cbc:PaymentMeansCode>30</cbc:PaymentMeansCode>";
+    constexpr std::string_view c58 = "<cbc:PaymentMeansCode>58</cbc:PaymentMeansCode>";
+    constexpr std::string_view named = R"(<cbc:PaymentMeansCode name="Transfer">30</cbc:PaymentMeansCode>)";
+    const auto entry = [](std::string_view path, std::string_view what, std::string_view first, std::string_view term,
+                          std::string_view value, std::string_view rule) {
+        const std::string message = std::string(what) + "; the first (" + std::string(first) + ") is read";
+        return Entry::make(Kind::duplicate, path, message)
+            .with_term(term)
+            .with_value(value)
+            .with_rule(rule);
+    };
+    const Entry code_58 = entry("Invoice/PaymentMeans/PaymentMeansCode", "a further, different payment means code",
+                                "30", "BT-81", "58", "UBL-SR-47");
+    const Entry id_b = entry("Invoice/PaymentMeans/PaymentID", "a further, different payment identifier", "A",
+                             "BT-83", "B", "UBL-SR-44");
+    const Entry name_again = entry("Invoice/PaymentMeans/PaymentMeansCode/@name", "a further payment means text",
+                                   "Transfer", "BT-82", "Transfer", "UBL-SR-46");
+    struct Case {
+        std::string_view name;
+        std::string body;
+        std::vector<Entry> want;
+    };
+    const Case cases[] = {
+        {"equal repeats", means(c30, "A") + means(c30, "A") + means(c30, ""), {}},
+        {"codes 30 and 58", means(c30, "") + means(c58, ""), {code_58}},
+        {"30, 58, 30: each differing one", means(c30, "") + means(c58, "") + means(c30, "") + means(c58, ""),
+         {code_58, code_58}},
+        {"one code, two payment identifiers", means(c30, "A") + means(c30, "B"), {id_b}},
+        {"a payment identifier first in the second means", means(c30, "") + means(c30, "B"), {}},
+        {"one name", means(named, "") + means(c30, ""), {}},
+        {"a name twice, equal or not", means(named, "") + means(named, ""), {name_again}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = read_with_totals(c.body);
+        EXPECT_EQ(texts(r.entries), texts(c.want));
+        ASSERT_TRUE(r.invoice.payment);
+        EXPECT_EQ(r.invoice.payment->means_code, "30");
+    }
+    const auto r = read_with_totals(means(c30, "A") + means(c58, "B"));
+    EXPECT_EQ(r.invoice.payment->remittance_information, "A");
 }
 
 TEST(UblPayment, TheCreditorIdentifierComesFromTheSellerOnlyWithAMandate) {

@@ -133,16 +133,22 @@ void Reader::note(Invoice& invoice, Node element) {
 void Reader::invoicing_period(Invoice& invoice, Node element) {
     invoice.vat_point_date_code = xml::child_text(element, "DescriptionCode");
     belvarn::invoice::Period p = period(element);
-    if (p.start || p.end) invoice.invoicing_period = std::move(p);
+    // UBL spells BT-8 inside the period, so a code alone is no period; an element with
+    // neither a date nor a code is one, and BR-CO-19 reports it
+    const bool empty = !xml::kid(element, "StartDate") && !xml::kid(element, "EndDate") &&
+                       !xml::kid(element, "DescriptionCode");
+    if (p.start || p.end || empty) invoice.invoicing_period = std::move(p);
 }
 
 void Reader::preceding_invoice(Invoice& invoice, Node element) {
+    // a billing reference without cac:InvoiceDocumentReference is a preceding invoice
+    // without its reference, which BR-55 reports
     const Node reference = xml::kid(element, "InvoiceDocumentReference");
-    if (!reference) return;
     auto id = xml::child_text(reference, "ID");
     if (!id) {
         const std::string term_id = indexed("BG-3", invoice.preceding_invoices.size()) + "/BT-25";
-        record.missing_at(xml::path_of(reference), Term{.group = "", .id = term_id}, "the preceding invoice reference");
+        record.missing_at(xml::path_of(reference ? reference : element), Term{.group = "", .id = term_id},
+                          "the preceding invoice reference");
     }
     invoice.preceding_invoices.push_back(belvarn::invoice::PrecedingInvoice{
         .reference = std::move(id).value_or(""),
@@ -213,7 +219,7 @@ void Reader::additional_document(Invoice& invoice, Node element) {
 void Reader::evaluate_tax_totals(Invoice& invoice) {
     const auto& bt5 = invoice.currency;
     const auto& bt6 = invoice.vat_accounting_currency;
-    bool bt110_taken = false;
+    const TaxAmountSeen* bt110 = nullptr;  // the total read as BT-110
     bool bt111_taken = false;
     for (const TaxAmountSeen& seen : tax_totals_seen) {
         const bool in_invoice_currency = !seen.currency || (bt5 && *bt5 == *seen.currency);
@@ -229,23 +235,25 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
                     .with_value(seen.text));
             continue;
         }
-        bool used = false;
-        if (in_invoice_currency && !bt110_taken) {
+        if (in_invoice_currency && bt110) {
+            record::further_vat_total(record, seen.path, seen.currency.value_or(""), bt5, bt110->text, seen.text);
+            continue;
+        }
+        // one total in a currency that is both BT-5 and BT-6 is both totals
+        if (in_invoice_currency) {
             invoice.totals.vat_total = seen.amount;
-            bt110_taken = used = true;
+            bt110 = &seen;
         }
         if (in_accounting_currency && !bt111_taken) {
             invoice.totals.vat_total_accounting = seen.amount;
-            bt111_taken = used = true;
+            bt111_taken = true;
+        } else if (!in_invoice_currency) {
+            record.entries.push_back(Entry::make(Kind::unmapped, seen.path,
+                                                 "a further tax total in " + *seen.currency +
+                                                     "; BT-111 is read from the first; not read")
+                                         .with_term("BT-111")
+                                         .with_value(seen.text));
         }
-        if (used) continue;
-        const std::string_view term = in_invoice_currency ? "BT-110" : "BT-111";
-        const std::string currency = seen.currency ? *seen.currency : bt5 ? *bt5 : "the invoice currency";
-        record.entries.push_back(Entry::make(Kind::unmapped, seen.path,
-                                             "a further tax total in " + currency + "; " + std::string(term) +
-                                                 " is read from the first; not read")
-                                     .with_term(term)
-                                     .with_value(seen.text));
     }
 }
 

@@ -109,6 +109,30 @@ TEST(UblRead, ALaterSingleElementReplacesAnEarlierOne) {
     EXPECT_EQ(texts(r.entries), texts(want));
 }
 
+TEST(UblRead, AnInvoicingPeriodWithoutDates) {
+    struct Case {
+        std::string_view body;  // of cac:InvoicePeriod
+        bool period;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {"", true, std::nullopt},  // BR-CO-19 reports it on the model
+        {"<cbc:Description>March</cbc:Description>", true, std::nullopt},
+        {"<cbc:DescriptionCode>3</cbc:DescriptionCode>", false, "3"},  // BT-8 alone
+        {"<cbc:StartDate>2024-03-01</cbc:StartDate>", true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto r = read_with_totals("<cac:InvoicePeriod>" + std::string(c.body) + "</cac:InvoicePeriod>");
+        ASSERT_EQ(r.invoice.invoicing_period.has_value(), c.period);
+        if (c.period && c.body.empty()) {
+            EXPECT_FALSE(r.invoice.invoicing_period->start);
+            EXPECT_FALSE(r.invoice.invoicing_period->end);
+        }
+        EXPECT_EQ(r.invoice.vat_point_date_code, c.code);
+    }
+}
+
 TEST(UblRead, AnIssueDateThatIsNoXsDate) {
     struct Case {
         std::string_view element;
@@ -172,14 +196,20 @@ TEST(UblRead, PrecedingInvoices) {
         </cac:BillingReference>
         <cac:BillingReference><cac:InvoiceDocumentReference><cbc:IssueDate>2023-12-02</cbc:IssueDate>
         </cac:InvoiceDocumentReference></cac:BillingReference>)");
-    ASSERT_EQ(r.invoice.preceding_invoices.size(), 2u);
+    // a billing reference without its invoice reference is still a preceding invoice
+    ASSERT_EQ(r.invoice.preceding_invoices.size(), 3u);
     EXPECT_EQ(r.invoice.preceding_invoices[0].reference, "P-1");
     EXPECT_EQ(r.invoice.preceding_invoices[0].issue_date, belvarn::date::Date::parse("2023-12-01").value());
     EXPECT_EQ(r.invoice.preceding_invoices[1].reference, "");
+    EXPECT_FALSE(r.invoice.preceding_invoices[1].issue_date);
+    EXPECT_EQ(r.invoice.preceding_invoices[2].reference, "");
+    EXPECT_EQ(r.invoice.preceding_invoices[2].issue_date, belvarn::date::Date::parse("2023-12-02").value());
+    constexpr std::string_view absent =
+        "the preceding invoice reference is absent; BR-55 requires it, and the model holds a placeholder";
     const std::vector<Entry> want{
-        Entry::make(Kind::missing, "Invoice/BillingReference/InvoiceDocumentReference",
-                    "the preceding invoice reference is absent; BR-55 requires it, and the model holds a placeholder")
-            .with_term("BG-3[1]/BT-25"),
+        Entry::make(Kind::missing, "Invoice/BillingReference", absent).with_term("BG-3[1]/BT-25"),
+        Entry::make(Kind::missing, "Invoice/BillingReference/InvoiceDocumentReference", absent)
+            .with_term("BG-3[2]/BT-25"),
     };
     EXPECT_EQ(texts(r.entries), texts(want));
 }
@@ -356,14 +386,35 @@ TEST(UblRead, TaxTotalsFillBT110AndBT111) {
          {{std::nullopt, "EUR"}, {200, "EUR"}},
          std::nullopt,
          std::nullopt,
-         {{Kind::unmapped, "a further tax total in EUR; BT-110 is read from the first; not read"}}},
+         {{Kind::duplicate, "a further tax total in EUR; the first (1.00) is read"}}},
         {"a second in the invoice currency",
          std::nullopt,
          std::nullopt,
          {{100, std::nullopt}, {200, std::nullopt}},
          100,
          std::nullopt,
-         {{Kind::unmapped, "a further tax total in the invoice currency; BT-110 is read from the first; not read"}}},
+         {{Kind::duplicate, "a further tax total in the invoice currency; the first (1.00) is read"}}},
+        {"equal, and a second in the invoice currency all the same",
+         "EUR",
+         std::nullopt,
+         {{100, "EUR"}, {100, "EUR"}},
+         100,
+         std::nullopt,
+         {{Kind::duplicate, "a further tax total in EUR; the first (1.00) is read"}}},
+        {"a second where BT-5 is BT-6",
+         "EUR",
+         "EUR",
+         {{100, "EUR"}, {200, "EUR"}},
+         100,
+         100,
+         {{Kind::duplicate, "a further tax total in EUR; the first (1.00) is read"}}},
+        {"a second without currency names BT-5",
+         "EUR",
+         "SEK",
+         {{100, "EUR"}, {200, std::nullopt}},
+         100,
+         std::nullopt,
+         {{Kind::duplicate, "a further tax total in EUR; the first (1.00) is read"}}},
         {"a second in the accounting currency",
          "EUR",
          "SEK",
@@ -416,7 +467,10 @@ TEST(UblRead, TaxTotalsFillBT110AndBT111) {
             EXPECT_EQ(e.path, "Invoice/TaxTotal/TaxAmount");
             EXPECT_EQ(e.value, text_of(c.seen.size() - 1));  // the last total is the one reported
             if (e.kind == Kind::unmapped) {
-                EXPECT_EQ(e.term, e.message.find("BT-110") != std::string::npos ? "BT-110" : "BT-111");
+                EXPECT_EQ(e.term, "BT-111");
+            } else if (e.kind == Kind::duplicate) {  // fatal: BR-CO-15 allows one
+                EXPECT_EQ(e.term, "BG-22/BT-110");
+                EXPECT_EQ(e.rule, "BR-CO-15");
             } else {
                 EXPECT_FALSE(e.term);
             }

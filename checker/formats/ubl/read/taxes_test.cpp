@@ -76,7 +76,7 @@ TEST(UblTaxes, TaxTotalsInDocumentsAndTheirCurrencies) {
     const Case cases[] = {
         {"one in each currency", "SEK", {{"EUR", "19.00"}, {"SEK", "210.00"}}, 1900, 21000, {}},
         {"a second in the invoice currency", "", {{"EUR", "19.00"}, {"EUR", "20.00"}}, 1900, std::nullopt,
-         {Kind::unmapped}},
+         {Kind::duplicate}},
         {"a third currency", "SEK", {{"EUR", "19.00"}, {"USD", "20.00"}}, 1900, std::nullopt, {Kind::malformed}},
         {"an unreadable amount", "", {{"EUR", "19,00"}}, std::nullopt, std::nullopt, {Kind::malformed}},
     };
