@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -33,10 +34,14 @@ std::string slurp(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the program with standard input from `input`; with `closed_reader` its standard
-// output is a pipe whose reader has already gone.
+// Where the program's standard output goes: a file the test reads, a pipe whose reader
+// has already gone, a device that is always full, or nowhere (closed).
+enum class Stdout : std::uint8_t { file, closed_reader, full, closed };
+
+// Runs the program with standard input from `input`.
 Ran run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
-        bool closed_reader = false) {
+        Stdout stdout_to = Stdout::file) {
+    const bool closed_reader = stdout_to == Stdout::closed_reader;
     const auto dir = std::filesystem::temp_directory_path();
     const std::string stem = "belvarn_program_test." + std::to_string(::getpid());
     const auto out = dir / (stem + ".out");
@@ -49,6 +54,10 @@ Ran run(const std::vector<std::string>& args, const std::string& input = "/dev/n
         if (::pipe(pipe_fds) != 0) return {};
         ::close(pipe_fds[0]);
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    } else if (stdout_to == Stdout::full) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    } else if (stdout_to == Stdout::closed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
@@ -75,7 +84,7 @@ Ran run(const std::vector<std::string>& args, const std::string& input = "/dev/n
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (!closed_reader) ran.out = slurp(out);
+    if (stdout_to == Stdout::file) ran.out = slurp(out);
     ran.err = slurp(err);
     std::filesystem::remove(out);
     std::filesystem::remove(err);
@@ -167,6 +176,45 @@ TEST(Program, VersionHelpAndUsageErrors) {
     EXPECT_TRUE(refused.err.starts_with("belvarn: unknown option \"--version\"\n")) << refused.err;
 }
 
+// Encodings the checker does not read are refused for their encoding, whatever they
+// would look like read otherwise: a second byte-order mark in front of a declaration
+// of ISO-8859-1, and UTF-32 (whose little-endian mark begins with UTF-16's).
+TEST(Program, RefusesADocumentForItsEncoding) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string encoding;  // as the message names it
+    };
+    const std::string latin1 = R"(<?xml version="1.0" encoding="ISO-8859-1"?><Invoice/>)";
+    std::string utf32le = "\xFF\xFE\0\0"s;
+    std::string utf32be = "\0\0\xFE\xFF"s;
+    for (const char c : slurp(fixture("accepted.xml"))) {
+        utf32le += {c, '\0', '\0', '\0'};
+        utf32be += {'\0', '\0', '\0', c};
+    }
+    const Case cases[] = {
+        {"two marks.xml", "\xEF\xBB\xBF\xEF\xBB\xBF" + latin1, "UTF-8 with a second byte-order mark"},
+        {"utf-32le.xml", utf32le, "UTF-32"},
+        {"utf-32be.xml", utf32be, "UTF-32"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("belvarn_program_test." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const Ran got = run({"validate", path.string()});
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.err, "");
+        EXPECT_TRUE(got.out.starts_with(path.string() + "\nrecommendation: REJECT\n  because unreadable: the document is "
+                                        "encoded as " + c.encoding + "; EN 16931 XML must be UTF-8, or UTF-16 with a "
+                                        "byte-order mark\n"))
+            << got.out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // Every public test document in one run: each gets its report, in order, and none
 // makes the program fail (hybrid PDFs included, whatever this build reads of them).
 TEST(Program, EveryCorpusDocumentGetsAReport) {
@@ -241,12 +289,45 @@ TEST(Program, ABrokenPipeEndsNormally) {
         {{"generate", "bash"}, 0},
         {{"validate", fixture("accepted.xml"), fixture("accepted.xml"), fixture("accepted.xml")}, 0},
         {{"validate", "--format", "json", fixture("rejected.xml"), fixture("accepted.xml")}, 1},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"validate", "--help"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
-        const Ran got = run(c.args, "/dev/null", true);
+        const Ran got = run(c.args, "/dev/null", Stdout::closed_reader);
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.err, "");
+    }
+}
+
+// A standard output that takes nothing, full or closed: whatever was to be printed, help
+// and version included, the run fails with the reason rather than pass as done.
+TEST(Program, AnUnwritableStdoutFailsTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        Stdout stdout_to;
+        std::string err;
+    };
+    const std::string full = "belvarn: stdout: No space left on device\n";
+    const std::string closed = "belvarn: stdout: Bad file descriptor\n";
+    const Case cases[] = {
+        {{"--help"}, Stdout::full, full},
+        {{"--version"}, Stdout::full, full},
+        {{"validate", "--help"}, Stdout::full, full},
+        {{"generate", "bash"}, Stdout::full, full},
+        {{"validate", fixture("accepted.xml")}, Stdout::full, full},
+        {{"--help"}, Stdout::closed, closed},
+        {{"--version"}, Stdout::closed, closed},
+        {{"validate", "--help"}, Stdout::closed, closed},
+        // nothing to print: nothing fails
+        {{"validate", "--quiet", fixture("accepted.xml")}, Stdout::full, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args) + (c.stdout_to == Stdout::full ? " > /dev/full" : " >&-"));
+        const Ran got = run(c.args, "/dev/null", c.stdout_to);
+        EXPECT_EQ(got.status, c.err.empty() ? 0 : 2);
+        EXPECT_EQ(got.err, c.err);
     }
 }
 

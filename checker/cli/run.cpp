@@ -82,6 +82,13 @@ Outcome run_generate(command::Generate c) {
     return 0;
 }
 
+// The message after "belvarn: " on standard error, and the status of a failed run.
+int failed(std::string_view message) {
+    const std::string line = "belvarn: " + std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return 2;
+}
+
 template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
@@ -145,15 +152,17 @@ int main(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     auto parsed = parse(args, help_width());
     if (auto* stop = std::get_if<Stop>(&parsed)) {
-        std::fwrite(stop->text.data(), 1, stop->text.size(), stop->to_stderr ? stderr : stdout);
-        std::fflush(stdout);
+        if (stop->to_stderr) {
+            std::fwrite(stop->text.data(), 1, stop->text.size(), stderr);
+            return stop->status;
+        }
+        // help and version asked for: output that cannot be written fails like any other
+        if (auto error = write_out(std::nullopt, stop->text)) return failed(*error);
         return stop->status;
     }
     const Outcome outcome = run(std::move(std::get<Cli>(parsed).command));
     if (outcome) return *outcome;
-    const std::string line = "belvarn: " + outcome.error() + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return 2;
+    return failed(outcome.error());
 }
 
 }  // namespace belvarn_cli

@@ -78,6 +78,9 @@ std::expected<Decoded, Error> decode(std::string_view b) {
     if (starts("\xEF\xBB\xBF")) {
         out.text = b.substr(3);
         if (!belvarn::text::is_valid_utf8(out.text)) return encoding_error("invalid UTF-8");
+    } else if (starts(std::string_view("\xFF\xFE\0\0", 4)) || starts(std::string_view("\0\0\xFE\xFF", 4))) {
+        // before UTF-16: the little-endian mark begins with UTF-16's
+        return encoding_error("UTF-32");
     } else if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
         const ByteOrder order = b[0] == '\xFF' ? ByteOrder::little_endian : ByteOrder::big_endian;
         auto t = utf16(b.substr(2), order);
@@ -90,6 +93,10 @@ std::expected<Decoded, Error> decode(std::string_view b) {
     } else {
         out.text = b;
         if (!belvarn::text::is_valid_utf8(out.text)) return encoding_error("invalid UTF-8");
+    }
+    // a second mark would hide the declaration from the check below
+    if (out.text.starts_with("\xEF\xBB\xBF")) {
+        return encoding_error(std::string(detected) + " with a second byte-order mark");
     }
     if (auto ok = check_declaration(out.text, detected); !ok) return std::unexpected(std::move(ok.error()));
     return out;
