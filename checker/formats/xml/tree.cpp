@@ -90,6 +90,12 @@ std::string_view name(Node n) { return kind(n) == Kind::element ? data(n)->name 
 
 std::optional<std::string> raw_text(Node element) {
     std::string out;
+    // mostly one text node alone: one copy of it, no growing
+    const Node only = first_child(element);
+    if (kind(only) == Kind::text && !next_sibling(only)) {
+        if (value(only).empty()) return std::nullopt;
+        return std::string(value(only));
+    }
     // in document order through the subtree, without recursion
     Node n = first_child(element);
     while (n) {
@@ -106,11 +112,15 @@ std::optional<std::string> raw_text(Node element) {
 }
 
 std::optional<std::string> text(Node element) {
-    const auto raw = raw_text(element);
+    auto raw = raw_text(element);
     if (!raw) return std::nullopt;
     const std::string_view trimmed = belvarn::text::trim(*raw);
     if (trimmed.empty()) return std::nullopt;
-    return std::string(trimmed);
+    // trimmed in place: no second copy
+    const auto begin = static_cast<std::size_t>(trimmed.data() - raw->data());
+    raw->resize(begin + trimmed.size());
+    raw->erase(0, begin);
+    return raw;
 }
 
 std::optional<std::string> child_text(Node element, std::string_view kid_name) {
