@@ -150,10 +150,18 @@ bool matches(const Step& step, Node n) {
     return name(n) == step.name && (step.predicate == nullptr || holds(*step.predicate, n));
 }
 
-// the element itself and every element below it, in document order
+// the element itself and every element below it, in document order: the nodes are
+// stored in document order, so the subtree is the run of nodes that begin inside it
 void add_descendants(Node element, const Step& step, std::vector<Node>& out) {
-    if (matches(step, element)) out.push_back(element);
-    for (const Node k : kids(element)) add_descendants(k, step, out);
+    const Tree& tree = *element.tree;
+    const std::vector<NodeData>& nodes = tree.nodes;
+    const std::uint32_t end = nodes[element.index].end;
+    for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
+        if (nodes[i].kind == Kind::element && tree.names[nodes[i].name].local == step.name) {
+            const Node n{element.tree, i};
+            if (step.predicate == nullptr || holds(*step.predicate, n)) out.push_back(n);
+        }
+    }
 }
 
 std::vector<Node> follow(Node element, std::span<const Step> path) {

@@ -70,11 +70,6 @@ constexpr std::string_view doctype_message = "a document type declaration is not
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-struct QName {
-    std::string_view namespace_uri;
-    std::string_view local;
-};
-
 struct Open {
     std::uint32_t index;
     std::uint32_t last_child = none;
@@ -86,7 +81,7 @@ struct Builder {
     Tree& tree;
     Limits limits;
     std::vector<Open> open;
-    std::unordered_map<std::string_view, QName> names;
+    std::unordered_map<std::string_view, std::uint32_t> names;  // expat's full name -> Tree::names
     std::vector<Range> attribute_ranges;  // reused for every start tag
     std::string pending;                  // text not yet made a node: expat hands it out in pieces
     Range pending_range;
@@ -100,15 +95,26 @@ struct Builder {
         return {static_cast<const char*>(p), s.size()};
     }
 
-    QName qname(const XML_Char* expat_name) {
-        const std::string_view full(expat_name);
+    std::uint32_t name_id(std::string_view full) {
         if (const auto it = names.find(full); it != names.end()) return it->second;
         const std::string_view kept = keep(full);
         const std::size_t sep = kept.rfind(ns_separator);
-        const QName q = sep == std::string_view::npos ? QName{{}, kept} : QName{kept.substr(0, sep), kept.substr(sep + 1)};
-        names.emplace(kept, q);
-        return q;
+        const auto id = static_cast<std::uint32_t>(tree.names.size());
+        tree.names.push_back(sep == std::string_view::npos ? QName{{}, kept}
+                                                           : QName{kept.substr(0, sep), kept.substr(sep + 1)});
+        names.emplace(kept, id);
+        return id;
     }
+
+    QName qname(const XML_Char* expat_name) { return tree.names[name_id(expat_name)]; }
+
+    // a text that is not source bytes: into the arena, the node keeps its index
+    std::uint32_t keep_value(std::string_view s) {
+        tree.values.push_back(keep(s));
+        return static_cast<std::uint32_t>(tree.values.size() - 1);
+    }
+
+    static std::uint32_t offset32(std::size_t at) { return static_cast<std::uint32_t>(at); }  // checked by parse()
 
     std::size_t offset() const { return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)); }
     std::size_t count() const { return static_cast<std::size_t>(XML_GetCurrentByteCount(parser)); }
@@ -153,7 +159,12 @@ struct Builder {
         if (pending.empty()) return;  // an empty CDATA section alone
         // most text is its own source bytes (no references, no CR): point into the source
         const std::string_view raw = tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin);
-        append(NodeData{.kind = Kind::text, .range = pending_range, .value = raw == pending ? raw : keep(pending)});
+        const bool in_source = raw == pending;
+        append(NodeData{.kind = Kind::text,
+                        .value_in_source = in_source,
+                        .begin = offset32(pending_range.begin),
+                        .end = offset32(pending_range.end),
+                        .slot = in_source ? 0 : keep_value(pending)});
     }
 
     void extend_text() {
@@ -205,7 +216,8 @@ struct Builder {
         }
         std::size_t n_atts = 0;
         while (atts[2 * n_atts] != nullptr) ++n_atts;
-        if (tree.attributes.size() + n_atts > std::numeric_limits<std::uint32_t>::max()) {
+        if (n_atts > std::numeric_limits<std::uint16_t>::max() ||
+            tree.attributes.size() + n_atts > std::numeric_limits<std::uint32_t>::max()) {
             fail_here("attributes limit reached");
             return;
         }
@@ -221,14 +233,13 @@ struct Builder {
                 .range = ranges_known ? attribute_ranges[a] : Range{begin, end_of_tag},
             });
         }
-        const QName q = qname(expat_name);
         const std::uint32_t index = append(NodeData{
             .kind = Kind::element,
-            .first_attribute = first_attribute,
-            .attribute_count = static_cast<std::uint32_t>(n_atts),
-            .range = {begin, end_of_tag},
-            .namespace_uri = q.namespace_uri,
-            .name = q.local,
+            .attribute_count = static_cast<std::uint16_t>(n_atts),
+            .name = name_id(expat_name),
+            .begin = offset32(begin),
+            .end = offset32(end_of_tag),
+            .slot = first_attribute,
         });
         if (index != none) open.push_back({index, none, end_of_tag});
     }
@@ -240,7 +251,7 @@ struct Builder {
         open.pop_back();
         // the end event of an empty-element tag has no bytes of its own
         const std::size_t n = count();
-        tree.nodes[top.index].range.end = n == 0 ? top.start_tag_end : offset() + n;
+        tree.nodes[top.index].end = offset32(n == 0 ? top.start_tag_end : offset() + n);
     }
 
     void character_data(std::string_view s) {
@@ -258,7 +269,10 @@ struct Builder {
         if (failure) return;
         flush_text();
         const std::size_t begin = offset();
-        append(NodeData{.kind = Kind::comment, .range = {begin, begin + count()}, .value = keep(data)});
+        append(NodeData{.kind = Kind::comment,
+                        .begin = offset32(begin),
+                        .end = offset32(begin + count()),
+                        .slot = keep_value(data)});
     }
 
     void processing_instruction(const XML_Char* target, const XML_Char* data) {
@@ -266,9 +280,10 @@ struct Builder {
         flush_text();
         const std::size_t begin = offset();
         append(NodeData{.kind = Kind::processing_instruction,
-                        .range = {begin, begin + count()},
-                        .name = keep(target),
-                        .value = keep(data)});
+                        .name = name_id(target),
+                        .begin = offset32(begin),
+                        .end = offset32(begin + count()),
+                        .slot = keep_value(data)});
     }
 };
 
@@ -311,12 +326,15 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
     if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
 
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return std::unexpected(Error{Error::NotWellFormed{"documents larger than 4 GiB are not read", 1, 1}});
+    }
     auto tree = std::make_unique<Tree>();
     tree->source = text;
     // about one text node per element: growing a vector of millions of nodes would copy
     // it over and over (a reservation is address space, not memory, until it is used)
     tree->nodes.reserve(std::min<std::size_t>(scanned.start_tags, limits.nodes / 2) * 2 + 2);
-    tree->nodes.push_back(NodeData{.kind = Kind::root, .range = {0, text.size()}});
+    tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
 
     // the decoded text is UTF-8 whatever its declaration says
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", ns_separator));
@@ -332,8 +350,9 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     XML_SetEntityDeclHandler(parser.get(), on_entity);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
-    // expat takes an int length: feed larger texts in pieces
-    constexpr std::size_t piece = std::size_t{1} << 30;
+    // in pieces: expat copies what it is given into a buffer of its own, and a small
+    // piece keeps that buffer small (and within expat's int lengths)
+    constexpr std::size_t piece = std::size_t{64} << 10;
     static_assert(piece <= INT_MAX);
     std::size_t pos = 0;
     XML_Status status = XML_STATUS_OK;

@@ -203,14 +203,17 @@ TEST(Parse, KnowsTheByteRangeOfEveryNode) {
         {Kind::text, "", "\xC3\xA4", "\xC3\xA4"},
         {Kind::processing_instruction, "tail", "", "<?tail?>"},
     };
-    const auto& nodes = doc->tree->nodes;
-    ASSERT_EQ(nodes.size(), std::size(want));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Tree& tree = *doc->tree;
+    ASSERT_EQ(tree.nodes.size(), std::size(want));
+    for (std::uint32_t i = 0; i < tree.nodes.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(nodes[i].kind, want[i].kind);
-        EXPECT_EQ(nodes[i].name, want[i].name);
-        EXPECT_EQ(nodes[i].value, want[i].value);
-        EXPECT_EQ(slice(text, nodes[i].range), want[i].source);
+        const Node n{&tree, i};
+        const NodeData& d = tree.nodes[i];
+        EXPECT_EQ(kind(n), want[i].kind);
+        // a processing instruction's target is kept as a name too
+        EXPECT_EQ(d.name == none ? std::string_view{} : tree.names[d.name].local, want[i].name);
+        EXPECT_EQ(value(n), want[i].value);
+        EXPECT_EQ(slice(text, range(n)), want[i].source);
     }
     const auto atts = attributes(document_element(*doc));
     ASSERT_EQ(atts.size(), 2u);

@@ -43,23 +43,33 @@ Node next_sibling(Node n) {
 
 Range range(Node n) {
     const NodeData* d = data(n);
-    return d != nullptr ? d->range : Range{};
+    return d != nullptr ? Range{d->begin, d->end} : Range{};
 }
 
 std::string_view namespace_uri(Node n) {
     const NodeData* d = data(n);
-    return d != nullptr ? d->namespace_uri : std::string_view{};
+    return d != nullptr && d->kind == Kind::element ? n.tree->names[d->name].namespace_uri : std::string_view{};
 }
 
 std::string_view value(Node n) {
     const NodeData* d = data(n);
-    return d != nullptr ? d->value : std::string_view{};
+    if (d == nullptr) return {};
+    switch (d->kind) {
+    case Kind::root:
+    case Kind::element: return {};
+    case Kind::text:
+        if (d->value_in_source) return n.tree->source.substr(d->begin, d->end - d->begin);
+        return n.tree->values[d->slot];
+    case Kind::comment:
+    case Kind::processing_instruction: return n.tree->values[d->slot];
+    }
+    return {};
 }
 
 std::span<const Attribute> attributes(Node n) {
     const NodeData* d = data(n);
-    if (d == nullptr || d->attribute_count == 0) return {};
-    return std::span(n.tree->attributes).subspan(d->first_attribute, d->attribute_count);
+    if (d == nullptr || d->kind != Kind::element || d->attribute_count == 0) return {};
+    return std::span(n.tree->attributes).subspan(d->slot, d->attribute_count);
 }
 
 std::optional<std::string_view> attribute(Node n, std::string_view attribute_name) {
@@ -86,7 +96,10 @@ Node kid(Node element, std::string_view kid_name) {
     return {};
 }
 
-std::string_view name(Node n) { return kind(n) == Kind::element ? data(n)->name : std::string_view{}; }
+std::string_view name(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr && d->kind == Kind::element ? n.tree->names[d->name].local : std::string_view{};
+}
 
 std::optional<std::string> raw_text(Node element) {
     std::string out;
