@@ -3,6 +3,7 @@
 #include "core/text/text.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace belvarn_formats::xml {
@@ -257,31 +258,97 @@ std::span<const std::uint16_t> rows_named(const Once& once, std::string_view ele
     return it->rows;
 }
 
-void walk(Node element, const Once& once, std::vector<std::string_view>& stack, std::vector<Duplicate>& hits) {
-    stack.push_back(name(element));
-    for (const std::uint16_t i : rows_named(once, stack.back())) {
-        const Row& row = once.rows[i];
-        if (!applies(row, stack, element)) continue;
-        if (row.path.size() == 1 && !row.path[0].descendant && row.path[0].predicate == nullptr) {
-            // most rows: one child name, no predicate; its kids come in document order
-            bool seen = false;
-            for (const Node k : kids(element)) {
-                if (name(k) != row.path[0].name) continue;
-                if (seen) hits.push_back({k, row.rule, row.warning});
-                seen = true;
-            }
-            continue;
+namespace {
+
+// One walk over a tree: what depends only on an element's name is looked up once per
+// distinct name of the document, not once per element.
+struct Walker {
+    const Once& once;
+    const Tree& tree;
+    std::vector<std::string_view>& stack;
+    std::vector<Duplicate>& hits;
+    std::vector<std::span<const std::uint16_t>> rows_of{tree.names.size()};  // by Tree::names index
+    std::vector<bool> looked_up = std::vector<bool>(tree.names.size());
+
+    std::span<const std::uint16_t> rows_for(std::uint32_t name_index) {
+        if (!looked_up[name_index]) {
+            rows_of[name_index] = rows_named(once, tree.names[name_index].local);
+            looked_up[name_index] = true;
         }
-        std::vector<Node> list = follow(element, row.path);
-        if (list.size() < 2) continue;
-        std::ranges::stable_sort(list, {}, start_of);
-        // a descendant step below a nested match reaches an element twice; it is one occurrence
-        const auto [rest, end] = std::ranges::unique(list);
-        list.erase(rest, end);
-        for (std::size_t k = 1; k < list.size(); ++k) hits.push_back({list[k], row.rule, row.warning});
+        return rows_of[name_index];
     }
-    for (const Node k : kids(element)) walk(k, once, stack, hits);
-    stack.pop_back();
+
+    // the same number for every name of the document with the same local name
+    std::vector<std::uint32_t> local_of = std::vector<std::uint32_t>(tree.names.size(), none);
+    std::unordered_map<std::string_view, std::uint32_t> locals;
+    std::vector<std::uint32_t> scratch;
+
+    std::uint32_t local_id(std::uint32_t name_index) {
+        if (local_of[name_index] == none) {
+            const auto [it, added] = locals.try_emplace(tree.names[name_index].local, name_index);
+            local_of[name_index] = it->second;
+        }
+        return local_of[name_index];
+    }
+
+    // Whether two child elements share a local name: without, no one-name row can hit.
+    bool kids_repeat_a_name(const NodeData& d) {
+        scratch.clear();
+        for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
+            if (tree.nodes[k].kind == Kind::element) scratch.push_back(local_id(tree.nodes[k].name));
+        }
+        std::ranges::sort(scratch);
+        return std::ranges::adjacent_find(scratch) != scratch.end();
+    }
+
+    bool is_element_named(std::uint32_t index, std::string_view local) const {
+        const NodeData& d = tree.nodes[index];
+        return d.kind == Kind::element && tree.names[d.name].local == local;
+    }
+
+    void visit(std::uint32_t index) {
+        const Node element{&tree, index};
+        const NodeData& d = tree.nodes[index];
+        stack.push_back(tree.names[d.name].local);
+        const std::span<const std::uint16_t> rows = rows_for(d.name);
+        const bool repeats = !rows.empty() && kids_repeat_a_name(d);
+        for (const std::uint16_t i : rows) {
+            const Row& row = once.rows[i];
+            const bool one_name = row.path.size() == 1 && !row.path[0].descendant && row.path[0].predicate == nullptr;
+            if (one_name && !repeats) continue;
+            // found by the context's last name: a one-name context without predicate applies
+            const bool plain_context = row.context.size() == 1 && !row.absolute && row.context_predicate == nullptr;
+            if (!plain_context && !applies(row, stack, element)) continue;
+            if (one_name) {
+                // most rows: one child name, no predicate; the children come in document order
+                bool seen = false;
+                for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
+                    if (!is_element_named(k, row.path[0].name)) continue;
+                    if (seen) hits.push_back({Node{&tree, k}, row.rule, row.warning});
+                    seen = true;
+                }
+                continue;
+            }
+            std::vector<Node> list = follow(element, row.path);
+            if (list.size() < 2) continue;
+            std::ranges::stable_sort(list, {}, start_of);
+            // a descendant step below a nested match reaches an element twice; it is one occurrence
+            const auto [rest, end] = std::ranges::unique(list);
+            list.erase(rest, end);
+            for (std::size_t k = 1; k < list.size(); ++k) hits.push_back({list[k], row.rule, row.warning});
+        }
+        for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
+            if (tree.nodes[k].kind == Kind::element) visit(k);
+        }
+        stack.pop_back();
+    }
+};
+
+}  // namespace
+
+void walk(Node element, const Once& once, std::vector<std::string_view>& stack, std::vector<Duplicate>& hits) {
+    if (kind(element) != Kind::element) return;
+    Walker{.once = once, .tree = *element.tree, .stack = stack, .hits = hits}.visit(element.index);
 }
 
 std::vector<Duplicate> duplicates(const Document& doc, const Once& once) {
