@@ -14,6 +14,13 @@ namespace belvarn_formats::xml {
 Nesting nesting(std::string_view t) {
     std::size_t depth = 0;
     Nesting out;
+    out.nodes = 1;       // the root
+    bool text = false;   // a run of text since the last markup that makes a node
+    const auto markup = [&](bool is_node) {
+        if (text) ++out.nodes;
+        text = false;
+        if (is_node) ++out.nodes;
+    };
     // the end of the construct that begins at `from`, or npos when it is not terminated
     const auto after = [&](std::string_view terminator, std::size_t from) {
         const std::size_t at = t.find(terminator, from);
@@ -23,31 +30,44 @@ Nesting nesting(std::string_view t) {
     while (pos < t.size()) {
         const std::size_t lt = t.find('<', pos);
         if (lt == std::string_view::npos) break;
+        if (lt > pos) text = true;
         const std::string_view rest = t.substr(lt + 1);
         std::size_t next = 0;
         if (rest.starts_with("!--")) {
+            markup(true);
             next = after("-->", lt + 4);
         } else if (rest.starts_with("![CDATA[")) {
+            text = true;  // merged with the text around it
             next = after("]]>", lt + 9);
         } else if (rest.starts_with("?")) {
+            markup(true);
             next = after("?>", lt + 2);
         } else if (rest.starts_with("!")) {
             next = after(">", lt + 2);
         } else if (rest.starts_with("/")) {
+            markup(false);
             next = after(">", lt + 2);
             if (next != std::string_view::npos && depth > 0) --depth;
         } else {
-            // a start tag: a ">" inside a quoted attribute value does not end it
+            markup(true);
+            // a start tag: a ">" inside a quoted attribute value does not end it; most tags
+            // have no quote before their ">", found without looking at every byte
             std::size_t i = lt + 1;
-            char quote = 0;
-            for (; i < t.size(); ++i) {
-                const char c = t[i];
-                if (quote != 0) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
+            const std::size_t gt = t.find('>', i);
+            const std::string_view tag = t.substr(i, gt == std::string_view::npos ? t.size() - i : gt - i);
+            if (gt != std::string_view::npos && tag.find('"') == std::string_view::npos && tag.find('\'') == std::string_view::npos) {
+                i = gt;
+            } else {
+                char quote = 0;
+                for (; i < t.size(); ++i) {
+                    const char c = t[i];
+                    if (quote != 0) {
+                        if (c == quote) quote = 0;
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                    } else if (c == '>') {
+                        break;
+                    }
                 }
             }
             const bool empty = i < t.size() && t[i - 1] == '/';
@@ -58,6 +78,8 @@ Nesting nesting(std::string_view t) {
         if (next == std::string_view::npos) break;
         pos = next;
     }
+    if (pos < t.size()) text = true;
+    markup(false);
     return out;
 }
 
@@ -331,9 +353,9 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     }
     auto tree = std::make_unique<Tree>();
     tree->source = text;
-    // about one text node per element: growing a vector of millions of nodes would copy
-    // it over and over (a reservation is address space, not memory, until it is used)
-    tree->nodes.reserve(std::min<std::size_t>(scanned.start_tags, limits.nodes / 2) * 2 + 2);
+    // sized once: growing a vector of millions of nodes would copy it, and the old and the
+    // new copy would both be memory at the moment of the copy
+    tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
     tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
 
     // the decoded text is UTF-8 whatever its declaration says

@@ -58,6 +58,37 @@ TEST(Nesting, CountsStartTagsOutsideCommentsAndCdata) {
     EXPECT_EQ(nesting("").start_tags, 0u);
 }
 
+// The node count sizes the node vector: it must never be short of what the parse makes,
+// and for a document without prolog it is exact.
+TEST(Nesting, CountsTheNodesTheTreeCanHave) {
+    struct Case {
+        std::string_view text;
+        std::size_t exact;  // 0: at least the tree's count
+    };
+    const Case cases[] = {
+        {"<a/>", 2},
+        {"<a>t</a>", 3},
+        {"<a>x&amp;y<![CDATA[z]]>w</a>", 3},  // references and CDATA make one text
+        {"<a> <b/> <!--c--> <?p q?> </a>", 9},
+        {"<a><b>1</b>\n<b>2</b>\n</a>", 8},
+        {"<a><![CDATA[]]></a>", 0},  // an empty CDATA section alone makes no node
+        {"<?xml version='1.0'?>\n<!--c-->\n<a>\n</a>\n", 0},
+        {"<a x='>'>t</a>", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto doc = parse(c.text);
+        ASSERT_TRUE(doc) << to_string(doc.error());
+        const std::size_t made = doc->tree->nodes.size();
+        if (c.exact != 0) {
+            EXPECT_EQ(made, c.exact);
+            EXPECT_EQ(nesting(c.text).nodes, c.exact);
+        } else {
+            EXPECT_GE(nesting(c.text).nodes, made);
+        }
+    }
+}
+
 TEST(Parse, RefusesDepthBeyondTheLimit) {
     struct Case {
         std::string name;

@@ -118,10 +118,13 @@ struct Node {
 std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {});
 
 // One forward pass over the bytes before parsing: the deepest element nesting (an
-// empty-element tag adds no level) and the number of start tags. Ignores everything else.
+// empty-element tag adds no level), the number of start tags, and how many nodes the
+// tree can have at most (root, elements, comments, processing instructions and the
+// runs of text between them), so that the node vector is sized once and never copied.
 struct Nesting {
     std::size_t deepest = 0;
     std::size_t start_tags = 0;
+    std::size_t nodes = 0;
 };
 Nesting nesting(std::string_view text);
 
