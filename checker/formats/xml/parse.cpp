@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -104,6 +105,16 @@ struct Builder {
     Limits limits;
     std::vector<Open> open;
     std::unordered_map<std::string_view, std::uint32_t> names;  // expat's full name -> Tree::names
+    std::vector<std::string_view> full_names;                   // by Tree::names index
+    // the last name seen for a few cheap keys: most tags repeat a recent name, found
+    // with one comparison instead of hashing a namespace URI every time
+    std::array<std::uint32_t, 64> recent = filled_with_none();
+
+    static std::array<std::uint32_t, 64> filled_with_none() {
+        std::array<std::uint32_t, 64> a{};
+        a.fill(none);
+        return a;
+    }
     std::vector<Range> attribute_ranges;  // reused for every start tag
     std::string pending;                  // text not yet made a node: expat hands it out in pieces
     Range pending_range;
@@ -118,13 +129,23 @@ struct Builder {
     }
 
     std::uint32_t name_id(std::string_view full) {
-        if (const auto it = names.find(full); it != names.end()) return it->second;
-        const std::string_view kept = keep(full);
-        const std::size_t sep = kept.rfind(ns_separator);
-        const auto id = static_cast<std::uint32_t>(tree.names.size());
-        tree.names.push_back(sep == std::string_view::npos ? QName{{}, kept}
-                                                           : QName{kept.substr(0, sep), kept.substr(sep + 1)});
-        names.emplace(kept, id);
+        const std::size_t key =
+            full.empty() ? 0 : (full.size() * 7 + static_cast<unsigned char>(full.back()) * 3 +
+                                static_cast<unsigned char>(full[full.size() / 2])) % recent.size();
+        if (recent[key] != none && full_names[recent[key]] == full) return recent[key];
+        std::uint32_t id = none;
+        if (const auto it = names.find(full); it != names.end()) {
+            id = it->second;
+        } else {
+            const std::string_view kept = keep(full);
+            const std::size_t sep = kept.rfind(ns_separator);
+            id = static_cast<std::uint32_t>(tree.names.size());
+            tree.names.push_back(sep == std::string_view::npos ? QName{{}, kept}
+                                                               : QName{kept.substr(0, sep), kept.substr(sep + 1)});
+            full_names.push_back(kept);
+            names.emplace(kept, id);
+        }
+        recent[key] = id;
         return id;
     }
 
@@ -243,7 +264,7 @@ struct Builder {
             fail_here("attributes limit reached");
             return;
         }
-        lex_attribute_ranges(tree.source.substr(begin, end_of_tag - begin), begin);
+        if (n_atts > 0) lex_attribute_ranges(tree.source.substr(begin, end_of_tag - begin), begin);
         const bool ranges_known = attribute_ranges.size() == n_atts;
         const auto first_attribute = static_cast<std::uint32_t>(tree.attributes.size());
         for (std::size_t a = 0; a < n_atts; ++a) {
