@@ -10,7 +10,9 @@ ratios come from one paired run and a busy machine slows all sides alike.
           two hostile documents (1 million repeated once-only IDs, 10 million empty
           elements)
 
-Usage: bench/process_bench.py [--belvarn build/release/belvarn] [--rounds 15]
+Usage: bench/process_bench.py [--belvarn build/release/belvarn] [--before OTHER_BELVARN] [--rounds 15]
+With --before, a second build (say, of the commit before a change) runs in the same
+rounds, and both get their ratios.
 """
 
 import argparse
@@ -90,9 +92,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--belvarn", default=str(ROOT / "build" / "release" / "belvarn"))
     parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--before", help="another belvarn to time in the same rounds")
     parser.add_argument("--skip-hostile", action="store_true")
     args = parser.parse_args()
-    belvarn = str(pathlib.Path(args.belvarn).resolve())
+    builds = {"": str(pathlib.Path(args.belvarn).resolve())}
+    if args.before:
+        builds[" (before)"] = str(pathlib.Path(args.before).resolve())
     xmlwf = "/usr/bin/xmlwf"
     if not TYPICAL.exists():
         sys.exit(f"{TYPICAL} not found")
@@ -106,29 +111,37 @@ def main():
             path = pathlib.Path(tmp) / f"lines-{lines}.xml"
             path.write_text(with_lines(template, lines), encoding="utf-8")
             files[lines] = path
-        validate = lambda path: [belvarn, "validate", "--format", "json", str(path)]
+        def validate(path, build=""):
+            return [builds[build], "validate", "--format", "json", str(path)]
 
-        commands = {"true": ["/bin/true"], "typical": validate(TYPICAL)}
+        commands = {"true": ["/bin/true"]}
+        for build in builds:
+            commands["typical" + build] = validate(TYPICAL, build)
         for lines, path in files.items():
-            commands[f"belvarn {lines}"] = validate(path)
+            for build in builds:
+                commands[f"belvarn {lines}{build}"] = validate(path, build)
             commands[f"xmlwf {lines}"] = [xmlwf, str(path)]
         result = measure(commands, args.rounds)
 
         bare = result["true"][0]
         print(f"rounds: {args.rounds}, medians of paired runs")
-        print(f"/bin/true                {bare * 1e3:8.2f} ms")
-        print(f"typical invoice          {result['typical'][0] * 1e3:8.2f} ms  "
-              f"{result['typical'][0] / bare:5.2f}x a bare start (target <= 1.7)")
+        print(f"/bin/true                    {bare * 1e3:8.2f} ms")
+        for build in builds:
+            typical = result["typical" + build][0]
+            print(f"typical invoice{build:13} {typical * 1e3:8.2f} ms  {typical / bare:5.2f}x a bare start "
+                  "(target <= 1.7)")
         for lines, path in files.items():
             size = path.stat().st_size
-            ours, peak = result[f"belvarn {lines}"]
             theirs = result[f"xmlwf {lines}"][0]
             budget = 3 * size + 10 * MIB
-            print(f"{lines:6} lines {size / MIB:6.1f} MiB {ours * 1e3:8.1f} ms, xmlwf {theirs * 1e3:7.1f} ms  "
-                  f"{ours / theirs:5.2f}x xmlwf (target <= 1.5)  peak {peak / MIB:6.1f} MiB "
-                  f"({'within' if peak <= budget else 'over'} 3x input + 10 MiB = {budget / MIB:.1f})")
-        per_line = [result[f"belvarn {n}"][0] / n for n in (4000, 40000)]
-        print(f"linearity: 40,000 lines cost {per_line[1] / per_line[0]:.2f}x per line what 4,000 lines do")
+            for build in builds:
+                ours, peak = result[f"belvarn {lines}{build}"]
+                print(f"{lines:6} lines{build:9} {size / MIB:5.1f} MiB {ours * 1e3:8.1f} ms, xmlwf {theirs * 1e3:7.1f} ms  "
+                      f"{ours / theirs:5.2f}x xmlwf (target <= 1.5)  peak {peak / MIB:6.1f} MiB "
+                      f"({'within' if peak <= budget else 'over'} 3x input + 10 MiB = {budget / MIB:.1f})")
+        for build in builds:
+            per_line = [result[f"belvarn {n}{build}"][0] / n for n in (4000, 40000)]
+            print(f"linearity{build}: 40,000 lines cost {per_line[1] / per_line[0]:.2f}x per line what 4,000 lines do")
 
         if args.skip_hostile:
             return
@@ -138,11 +151,12 @@ def main():
             path = pathlib.Path(tmp) / "hostile.xml"
             path.write_text(make(), encoding="utf-8")
             size = path.stat().st_size
-            seconds = run_once(validate(path))
-            peak = peak_of(validate(path))
             budget = 16 * size + 10 * MIB
-            print(f"{name:20} {size / MIB:6.1f} MiB  {seconds:6.2f} s  peak {peak / MIB:7.1f} MiB "
-                  f"({peak / size:5.1f}x input; {'within' if peak <= budget else 'over'} 16x + 10 MiB)")
+            for build in builds:
+                seconds = run_once(validate(path, build))
+                peak = peak_of(validate(path, build))
+                print(f"{name + build:29} {size / MIB:5.1f} MiB  {seconds:6.2f} s  peak {peak / MIB:7.1f} MiB "
+                      f"({peak / size:5.1f}x input; {'within' if peak <= budget else 'over'} 16x + 10 MiB)")
 
 
 if __name__ == "__main__":
