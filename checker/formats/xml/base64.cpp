@@ -16,6 +16,16 @@ constexpr std::array<std::uint8_t, 256> sextets = [] {
     return t;
 }();
 
+// The sextet of a character already moved to its place in a group of four; anything
+// outside the alphabet sets the top bit, so one test checks a whole group.
+constexpr std::uint32_t outside = 0x80000000u;
+template <int Shift>
+constexpr std::array<std::uint32_t, 256> placed = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::size_t c = 0; c < 256; ++c) t[c] = sextets[c] == invalid ? outside : std::uint32_t{sextets[c]} << Shift;
+    return t;
+}();
+
 }  // namespace
 
 std::string base64(std::span<const std::byte> bytes) {
@@ -44,22 +54,23 @@ std::expected<std::vector<std::byte>, std::string_view> decode_base64(std::strin
     std::size_t padding = 0;
     std::uint32_t bits = 0;
     int bit_count = 0;
-    const auto sextet = [&](std::size_t i) { return sextets[static_cast<unsigned char>(text[i])]; };
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
         // between groups, four alphabet characters make three bytes at once: the bulk
         // of an attachment, whose line breaks and padding take the careful way below
-        if (bit_count == 0 && padding == 0 && text.size() - i >= 4) {
-            const std::uint32_t a = sextet(i), b = sextet(i + 1), c = sextet(i + 2), d = sextet(i + 3);
-            if ((a | b | c | d) < 64) {
-                const std::uint32_t group = a << 18 | b << 12 | c << 6 | d;
+        // (a whole group leaves the count of significant characters a multiple of four)
+        if (bit_count == 0 && padding == 0) {
+            while (text.size() - i >= 4) {
+                const std::uint32_t group =
+                    placed<18>[in[i]] | placed<12>[in[i + 1]] | placed<6>[in[i + 2]] | placed<0>[in[i + 3]];
+                if ((group & outside) != 0) break;
                 out[written] = static_cast<std::byte>(group >> 16);
                 out[written + 1] = static_cast<std::byte>((group >> 8) & 0xFFu);
                 out[written + 2] = static_cast<std::byte>(group & 0xFFu);
                 written += 3;
-                significant += 4;
                 i += 4;
-                continue;
             }
+            if (i == text.size()) break;
         }
         const char ch = text[i++];
         if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;

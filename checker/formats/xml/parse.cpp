@@ -118,6 +118,10 @@ struct Builder {
     std::vector<Range> attribute_ranges;  // reused for every start tag
     std::string pending;                  // text not yet made a node: expat hands it out in pieces
     Range pending_range;
+    // While the pieces are the source bytes from pending_range.begin on, one after the
+    // other, they are not copied: pending_source_end is where they end.
+    bool pending_in_source = true;
+    std::size_t pending_source_end = 0;
     bool has_pending = false;
     std::optional<Error> failure;
 
@@ -196,13 +200,22 @@ struct Builder {
         return index;
     }
 
+    // the pieces so far as a string of their own, from here on appended to
+    void copy_pending() {
+        if (!pending_in_source) return;
+        pending.assign(tree.source.substr(pending_range.begin, pending_source_end - pending_range.begin));
+        pending_in_source = false;
+    }
+
     void flush_text() {
         if (!has_pending) return;
         has_pending = false;
-        if (pending.empty()) return;  // an empty CDATA section alone
-        // most text is its own source bytes (no references, no CR): point into the source
-        const std::string_view raw = tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin);
-        const bool in_source = raw == pending;
+        // most text is its own source bytes (no references, no CR, no CDATA markup): the
+        // node points into the source
+        const bool in_source = pending_in_source && pending_source_end == pending_range.end;
+        if (!in_source) copy_pending();
+        if (!in_source && pending.empty()) return;  // an empty CDATA section alone
+        if (in_source && pending_source_end == pending_range.begin) return;
         append(NodeData{.kind = Kind::text,
                         .value_in_source = in_source,
                         .begin = offset32(pending_range.begin),
@@ -216,6 +229,8 @@ struct Builder {
             has_pending = true;
             pending.clear();
             pending_range = {at, at};
+            pending_in_source = true;
+            pending_source_end = at;
         }
         pending_range.end = std::max(pending_range.end, at + count());
     }
@@ -300,6 +315,13 @@ struct Builder {
     void character_data(std::string_view s) {
         if (failure) return;
         extend_text();
+        const std::size_t at = offset();
+        if (pending_in_source && at == pending_source_end && count() == s.size() &&
+            tree.source.substr(at, s.size()) == s) {
+            pending_source_end += s.size();
+            return;
+        }
+        copy_pending();
         pending.append(s);
     }
 
@@ -393,14 +415,18 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     XML_SetEntityDeclHandler(parser.get(), on_entity);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
-    // in pieces: expat copies what it is given into a buffer of its own, and a small
-    // piece keeps that buffer small (and within expat's int lengths)
+    // In pieces: expat copies what it is given into a buffer of its own, and a small
+    // piece keeps that buffer small (and within expat's int lengths). A text of at most
+    // one MiB goes whole: after every piece but the last, expat scans the piece again
+    // for line numbers, which costs more than copying a small text.
     constexpr std::size_t piece = std::size_t{64} << 10;
-    static_assert(piece <= INT_MAX);
+    constexpr std::size_t whole_up_to = std::size_t{1} << 20;
+    static_assert(piece <= INT_MAX && whole_up_to <= INT_MAX);
+    const std::size_t step = text.size() <= whole_up_to ? whole_up_to : piece;
     std::size_t pos = 0;
     XML_Status status = XML_STATUS_OK;
     do {
-        const std::size_t n = std::min(piece, text.size() - pos);
+        const std::size_t n = std::min(step, text.size() - pos);
         const bool last = pos + n == text.size();
         status = XML_Parse(parser.get(), text.data() + pos, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
         pos += n;
