@@ -52,7 +52,7 @@ struct Duplicate {
 std::vector<std::string_view> split_steps(std::string_view path);
 ParsedPredicate predicate(std::string_view text);
 bool holds(const Predicate& p, Node element);
-Compiled compile(std::span<const RuleRow> rows);
+Compiled compile(std::span<const RuleRow> rows);  // at most 65,535 rows: indexes are 16 bits
 // The rows whose context ends in `name`; empty when there are none.
 std::span<const std::uint16_t> rows_named(const Once& once, std::string_view name);
 
