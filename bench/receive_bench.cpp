@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -150,9 +152,41 @@ void BM_receive_json_example(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate);
 }
 
+// Every document of the XRechnung test suite, read before the loop: bytes in, JSON
+// report out, as `belvarn validate --format json` makes it, all in one process.
+void BM_receive_test_suite(benchmark::State& state) {
+    const std::filesystem::path suite = BELVARN_SOURCE_DIR "/../shared/corpora/xrechnung-testsuite";
+    std::vector<std::string> documents;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(suite, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() != ".xml") continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        documents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (documents.empty()) {
+        state.SkipWithError("../shared/corpora/xrechnung-testsuite not found");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& doc : documents) {
+            const auto received = belvarn_formats::receive::receive(doc, {});
+            std::string json = belvarn::report::serialize(belvarn_formats::receive::to_interchange(received));
+            benchmark::DoNotOptimize(json);
+            bytes += static_cast<std::int64_t>(doc.size());
+        }
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["documents"] = static_cast<double>(documents.size());
+    state.counters["documents/s"] = benchmark::Counter(static_cast<double>(state.iterations() * documents.size()),
+                                                       benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_receive_example);
+BENCHMARK(BM_receive_test_suite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_receive_json_example);
 BENCHMARK(BM_receive_lines)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_lines)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -21,7 +21,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 from tablegen import (DATA, REPO, SCH, XSD, emit_once, emit_order, expect, fail, header, lit, local, resolve,
-                      write_or_check)
+                      split_steps, write_or_check)
 
 CII = DATA / "cii"
 SCHEMA = CII / "schema"
@@ -350,19 +350,6 @@ def prohibition_rows(rules):
     dt = sum(r[0].startswith("CII-DT-") for r in rows)
     expect((dt, len(rows) - dt) == (PROHIBITIONS_DT, PROHIBITIONS_SR), f"{dt} CII-DT rows")
     return rows
-
-
-def split_steps(path):
-    steps, depth, cur = [], 0, ""
-    for ch in path:
-        if ch == "/" and depth == 0:
-            steps.append(cur)
-            cur = ""
-            continue
-        depth += ch == "["
-        depth -= ch == "]" and depth > 0
-        cur += ch
-    return steps + [cur]
 
 
 def once_step(step):

@@ -66,17 +66,144 @@ def emit_order(namespace, sources, schema_name, table, type_names):
     return "".join(out)
 
 
+# ---------------------------------------------------------------------------------------------
+# Compiling once-only rows as formats/xml/once.cpp compiles them (its compile() must agree:
+# a test compares the two on every row of both syntaxes).
+
+def split_steps(path):
+    """Split at "/" outside brackets; a stray "]" does not count."""
+    steps, depth, cur = [], 0, ""
+    for ch in path:
+        if ch == "/" and depth == 0:
+            steps.append(cur)
+            cur = ""
+            continue
+        depth += ch == "["
+        depth -= ch == "]" and depth > 0
+        cur += ch
+    return steps + [cur]
+
+
+def once_predicate(text):
+    """(path, value, negated, upper, norm) of "[upper:norm:a/b!=value]" without its brackets."""
+    upper = len(text) > 5 and text.startswith("upper:")
+    if upper:
+        text = text[6:]
+    norm = len(text) >= 5 and text.startswith("norm:")
+    if norm:
+        text = text[5:]
+    relpath, value, negated = text, "", False
+    if "!=" in text:
+        at = text.index("!=")
+        relpath, value, negated = text[:at], text[at + 2:], True
+    elif "=" in text:
+        at = text.index("=")
+        relpath, value = text[:at], text[at + 1:]
+    return ([local(n) for n in relpath.split("/")], value, negated, upper, norm)
+
+
+def once_step_parts(step):
+    at = step.find("[")
+    if at < 0:
+        return local(step), None
+    inner = step[at + 1:]
+    while inner.endswith("]"):
+        inner = inner[:-1]
+    return local(step[:at]), once_predicate(inner)
+
+
+def compile_once_row(rule, severity, context, path):
+    absolute = context.startswith("/") and not context.startswith("//")
+    names, context_predicate = [], None
+    for step in split_steps(context.lstrip("/")):
+        name, predicate = once_step_parts(step)
+        if predicate is not None:
+            context_predicate = predicate  # the last one written is kept
+        names.append(name)
+    steps, descendant = [], False
+    for step in split_steps(path):
+        if step == "":
+            descendant = True
+            continue
+        name, predicate = once_step_parts(step)
+        steps.append((name, descendant, predicate))
+        descendant = False
+    return (rule, severity == "warning", absolute, names, context_predicate, steps)
+
+
+def emit_compiled_once(rows):
+    """The rows compiled into constant arrays that view each other: names, predicates,
+    steps, rows and the index by the last name of a context."""
+    names, predicates, steps, compiled = [], [], [], []
+
+    def lay_names(list_):
+        first = len(names)
+        names.extend(list_)
+        return f"{{once_names.data() + {first}, {len(list_)}}}"
+
+    def lay_predicate(p):
+        if p is None:
+            return "nullptr"
+        path, value, negated, upper, norm = p
+        predicates.append(f"{{{lay_names(path)}, {lit(value)}, {cpp_bool(negated)}, {cpp_bool(upper)}, "
+                          f"{cpp_bool(norm)}}}")
+        return f"once_predicates.data() + {len(predicates) - 1}"
+
+    for row in rows:
+        rule, warning, absolute, context, context_predicate, path = compile_once_row(*row)
+        context_span = lay_names(context)
+        context_pointer = lay_predicate(context_predicate)
+        first = len(steps)
+        for name, descendant, predicate in path:
+            steps.append(f"{{{lit(name)}, {cpp_bool(descendant)}, {lay_predicate(predicate)}}}")
+        compiled.append(f"{{{lit(rule)}, {cpp_bool(warning)}, {cpp_bool(absolute)}, {context_span}, "
+                        f"{context_pointer}, {{once_steps.data() + {first}, {len(path)}}}}}")
+        last = (context[-1] if context else None)
+        compiled[-1] = (compiled[-1], last)
+
+    by_name = {}
+    for i, (_, last) in enumerate(compiled):
+        if last is not None:
+            by_name.setdefault(last, []).append(i)
+    order, index = [], []
+    for name in sorted(by_name, key=str.encode):
+        index.append(f"{{{lit(name)}, {{once_named_rows.data() + {len(order)}, {len(by_name[name])}}}}}")
+        order += by_name[name]
+    expect(len(rows) < 65536, "once rows must fit 16 bits")
+
+    def array(type_, name, items):
+        body = "".join(f"    {item},\n" for item in items)
+        return f"inline constexpr std::array<{type_}, {len(items)}> {name}{{{{\n{body}}}}};\n"
+
+    return ("\n// the rows compiled for the check: constant data, nothing is built when the program starts\n"
+            + array("std::string_view", "once_names", [lit(n) for n in names])
+            + array("xml::Predicate", "once_predicates", predicates)
+            + array("xml::Step", "once_steps", steps)
+            + array("xml::Row", "once_compiled", [c for c, _ in compiled])
+            + array("std::uint16_t", "once_named_rows", [str(i) for i in order])
+            + array("xml::Named", "once_by_name", index)
+            + "static_assert(std::ranges::is_sorted(once_by_name, {}, &xml::Named::name));  // binary search relies on it\n"
+            + "inline constexpr xml::Once once_index{once_compiled, once_by_name};\n")
+
+
+def cpp_bool(value):
+    return "true" if value else "false"
+
+
 def emit_once(namespace, sources, rules_name, schema, cen, note=""):
     """schema and cen: (rule, severity, context, path) rows, schema rows first."""
     out = [header(sources),
-           "#pragma once\n\n#include \"formats/xml/rows.hpp\"\n\n#include <array>\n\n"
+           "#pragma once\n\n#include \"formats/xml/rows.hpp\"\n\n#include <algorithm>\n#include <array>\n"
+           "#include <cstdint>\n#include <string_view>\n\n"
            f"namespace {namespace} {{\n\n"
            f"// {len(schema)} schema rows (maxOccurs 1), then {len(cen)} rows of CEN's {rules_name} rules"
            f"{';' if note else ''}\n{note}"
            f"inline constexpr std::size_t once_schema_rows = {len(schema)};\n"
            f"inline constexpr std::array<xml::RuleRow, {len(schema) + len(cen)}> once_rows{{{{\n"]
     out += [f"    {{{lit(r)}, {lit(s)}, {lit(c)}, {lit(p)}}},\n" for r, s, c, p in schema + cen]
-    out.append(f"}}}};\n\n}}  // namespace {namespace}\n")
+    out.append("}};\n")
+    out.append(emit_compiled_once(schema + cen))
+    out.append(f"\n}}  // namespace {namespace}\n")
     return "".join(out)
 
 

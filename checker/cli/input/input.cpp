@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <utility>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -56,18 +58,50 @@ bool is_standard_input(const std::filesystem::path& path) {
 
 std::string display(const std::filesystem::path& path) { return belvarn::text::display_lossy(path.native()); }
 
-std::expected<std::string, std::string> bytes(const std::filesystem::path& path) {
+Bytes::Bytes(Bytes&& other) noexcept
+    : copied(std::move(other.copied)),
+      mapped(std::exchange(other.mapped, nullptr)),
+      mapped_size(std::exchange(other.mapped_size, 0)) {}
+
+Bytes& Bytes::operator=(Bytes&& other) noexcept {
+    if (this != &other) {
+        if (mapped != nullptr) ::munmap(const_cast<char*>(mapped), mapped_size);
+        copied = std::move(other.copied);
+        mapped = std::exchange(other.mapped, nullptr);
+        mapped_size = std::exchange(other.mapped_size, 0);
+    }
+    return *this;
+}
+
+Bytes::~Bytes() {
+    if (mapped != nullptr) ::munmap(const_cast<char*>(mapped), mapped_size);
+}
+
+std::expected<Bytes, std::string> bytes(const std::filesystem::path& path) {
     std::string out;
     if (is_standard_input(path)) {
         if (const int error = read_all(STDIN_FILENO, out)) return std::unexpected(failure("-", error));
-        return out;
+        return Bytes(std::move(out));
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(failure(display(path), errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            Bytes mapped;
+            mapped.mapped = static_cast<const char*>(map);
+            mapped.mapped_size = size;
+            return mapped;
+        }
+    }
+    // not a regular file, or one that cannot be mapped: read as a stream
     const int error = read_all(fd, out);
     ::close(fd);
     if (error != 0) return std::unexpected(failure(display(path), error));
-    return out;
+    return Bytes(std::move(out));
 }
 
 std::expected<Loaded, std::string> load(const std::filesystem::path& path) {

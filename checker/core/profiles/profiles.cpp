@@ -314,8 +314,14 @@ std::span<const Rule* const> all_rules() {
 }
 
 const Rule* explain(std::string_view id) {
-    for (const Rule* rule : all_rules())  // CORE first, then the profiles in order: the search order
-        if (validation::canonical_eq(id, rule->id)) return rule;
+    // the search order: CORE first, then the profiles in order
+    const validation::SplitId key = validation::split_trailing_number(text::trim(id));
+    if (const Rule* rule = validation::rules::find_core(key)) return rule;
+    for (const Profile* p : ALL) {
+        for (const Rule* rule : p->rules) {
+            if (validation::canonical_order(validation::split_trailing_number(rule->id), key) == 0) return rule;
+        }
+    }
     return nullptr;
 }
 

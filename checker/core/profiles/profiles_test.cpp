@@ -188,6 +188,28 @@ TEST(Registry, ExplainFindsTheFirstRuleCanonically) {
     ASSERT_NE(explain("br-dex-14"), nullptr);
 }
 
+// The index must find what searching the catalogue in order finds, for every id in
+// it and for variants of case, zeros and blanks.
+TEST(Registry, ExplainAgreesWithTheCatalogueInOrder) {
+    namespace rules = validation::rules;
+    const auto first = [](std::string_view id) -> const validation::Rule* {
+        for (const validation::Rule* rule : all_rules())
+            if (validation::canonical_eq(id, rule->id)) return rule;
+        return nullptr;
+    };
+    for (const validation::Rule* rule : all_rules()) {
+        EXPECT_EQ(text::trim(rule->id), rule->id);  // the index compares ids untrimmed
+        for (const std::string& id : {std::string(rule->id), text::ascii_lower(rule->id), " " + text::ascii_upper(rule->id) + "\t",
+                                      std::string(rule->id) + "0", std::string(rule->id) + "-0"}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(explain(id), first(id));
+        }
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(rules::core_index(), [](const auto& a, const auto& b) {
+        return validation::canonical_order(a.key, b.key) < 0;
+    }));
+}
+
 TEST(Registry, ExplainRestrictionAnswersWithXRechnung) {
     const auto found = explain_restriction("br-de-017");
     ASSERT_TRUE(found);

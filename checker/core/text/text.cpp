@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace belvarn::text {
@@ -44,7 +45,17 @@ Decoded decode(std::string_view bytes, std::size_t pos) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // most of a document is ASCII: eight bytes at a time until a byte has its high bit
+        if (bytes.size() - pos >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + pos, 8);
+            if ((word & high_bits) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         const Decoded d = decode(bytes, pos);
         if (!d.valid) return false;
         pos += d.length;
@@ -78,6 +89,7 @@ std::size_t scalar_count(std::string_view bytes) {
 }
 
 bool is_white_space(char32_t c) {
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
     static constexpr std::array<char32_t, 25> white_space{
         0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
         0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
@@ -86,9 +98,36 @@ bool is_white_space(char32_t c) {
     return std::ranges::binary_search(white_space, c);
 }
 
+namespace {
+
+constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The length of the white space scalar `s` ends with, 0 when it ends otherwise. Every
+// white space scalar past ASCII is two or three bytes long, and its lead byte is never
+// a continuation byte, so reading from the end agrees with decoding from the start.
+std::size_t white_space_suffix(std::string_view s) {
+    if (s.empty()) return 0;
+    if (is_ascii_white_space(s.back())) return 1;
+    if (static_cast<unsigned char>(s.back()) < 0x80) return 0;
+    for (const std::size_t length : {std::size_t{2}, std::size_t{3}}) {
+        if (s.size() < length) break;
+        const std::size_t at = s.size() - length;
+        const Decoded d = decode(s, at);
+        if (d.valid && d.length == length) return is_white_space(d.scalar) ? length : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string_view trim_start(std::string_view s) {
     std::size_t pos = 0;
     while (pos < s.size()) {
+        if (is_ascii_white_space(s[pos])) {
+            ++pos;
+            continue;
+        }
+        if (static_cast<unsigned char>(s[pos]) < 0x80) break;
         const Decoded d = decode(s, pos);
         if (!d.valid || !is_white_space(d.scalar)) break;
         pos += d.length;
@@ -97,14 +136,8 @@ std::string_view trim_start(std::string_view s) {
 }
 
 std::string_view trim_end(std::string_view s) {
-    // walk forward, remembering where the last non-white scalar ended
-    std::size_t end = 0;
-    for (std::size_t pos = 0; pos < s.size();) {
-        const Decoded d = decode(s, pos);
-        pos += d.length;
-        if (!d.valid || !is_white_space(d.scalar)) end = pos;
-    }
-    return s.substr(0, end);
+    while (const std::size_t n = white_space_suffix(s)) s.remove_suffix(n);
+    return s;
 }
 
 std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }

@@ -101,6 +101,32 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
     EXPECT_FALSE(is_blank(" x "));
 }
 
+// Trimming reads from the end; it must cut exactly where decoding from the start
+// finds the last scalar that is not white space.
+TEST(Trim, EndAgreesWithDecodingFromTheStart) {
+    const auto forward = [](std::string_view s) {
+        std::size_t end = 0;
+        for (std::size_t pos = 0; pos < s.size();) {
+            const Decoded d = decode(s, pos);
+            pos += d.length;
+            if (!d.valid || !is_white_space(d.scalar)) end = pos;
+        }
+        return s.substr(0, end);
+    };
+    const std::string_view cases[] = {
+        "a \u00A0\u2028\u3000\u1680\u0085", "\xE2\xC2\xA0",  // a stray lead byte, then U+00A0
+        "\xE2\x80 ",        "\x80\xA0",  // continuation bytes alone
+        "x\xC2",             "x\xE2\x80\xA8\xE2\x80",  // truncated at the end
+        "\xC2\xA0\xC2\xA0", "\xC0\xA0 ",  // an overlong space is not one
+        "\u200B ",           "\xED\xA0\x80\u2000",  // a surrogate, then U+2000
+        "",                  " \t\n\v\f\r",
+    };
+    for (const std::string_view c : cases) {
+        SCOPED_TRACE(quoted(c));
+        EXPECT_EQ(trim_end(c), forward(c));
+    }
+}
+
 TEST(CaseMapping, IsFullUnicode) {
     EXPECT_EQ(to_upper("straße"), "STRASSE");
     EXPECT_EQ(to_lower("ÄÖÜ"), "äöü");
@@ -116,6 +142,11 @@ TEST(Utf8, CountsAndValidatesScalars) {
     EXPECT_TRUE(is_valid_utf8("Grüße"));
     EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
     EXPECT_FALSE(is_valid_utf8("\xE2\x82"));      // truncated
+    // the eight-byte ASCII steps must not skip a fault on either side of a step
+    EXPECT_TRUE(is_valid_utf8("abcdefghijklmnop\u00E4qrstuvw"));
+    EXPECT_FALSE(is_valid_utf8("abcdefgh\xFFijklmnop"));
+    EXPECT_FALSE(is_valid_utf8("abcdefg\xE2\x82"));
+    EXPECT_FALSE(is_valid_utf8("abcdefghijklmno\xC0\xAF"));
     EXPECT_EQ(display_lossy("a\xFFz"), "a\uFFFDz");
 }
 

@@ -59,24 +59,8 @@ std::string_view word(Basis b) {
     std::unreachable();
 }
 
-SplitId split_trailing_number(std::string_view id) {
-    const std::size_t dash = id.rfind('-');
-    if (dash == std::string_view::npos) return {id, std::nullopt};
-    const std::string_view digits = id.substr(dash + 1);
-    // nine digits always fit 32 bits; longer runs are part of the stem
-    if (digits.empty() || digits.size() > 9) return {id, std::nullopt};
-    std::uint32_t number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return {id, std::nullopt};
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return {id.substr(0, dash), number};
-}
-
 bool canonical_eq(std::string_view a, std::string_view b) {
-    const SplitId x = split_trailing_number(text::trim(a));
-    const SplitId y = split_trailing_number(text::trim(b));
-    return x.number == y.number && text::ascii_iequals(x.stem, y.stem);
+    return canonical_order(split_trailing_number(text::trim(a)), split_trailing_number(text::trim(b))) == 0;
 }
 
 std::string to_string(RuleId id, const fmt::Spec& spec) { return fmt::padded(spec, id.text); }

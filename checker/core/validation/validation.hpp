@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +67,31 @@ struct SplitId {
 };
 // Only the last "-" counts, and only when 1 to 9 ASCII digits and nothing else
 // follow it: BR-CO-09 is (BR-CO, 9), BR-DE-23-a and PEPPOL-EN16931-R040 have no number.
-SplitId split_trailing_number(std::string_view id);
+constexpr SplitId split_trailing_number(std::string_view id) {
+    const std::size_t dash = id.rfind('-');
+    if (dash == std::string_view::npos) return {id, std::nullopt};
+    const std::string_view digits = id.substr(dash + 1);
+    // nine digits always fit 32 bits; longer runs are part of the stem
+    if (digits.empty() || digits.size() > 9) return {id, std::nullopt};
+    std::uint32_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return {id, std::nullopt};
+        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return {id.substr(0, dash), number};
+}
+
+// The order of canonical ids: stems byte by byte with ASCII letters lower-cased, then
+// the numbers, an absent one first. Equal exactly when canonical_eq holds.
+constexpr std::strong_ordering canonical_order(const SplitId& a, const SplitId& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const std::size_t n = std::min(a.stem.size(), b.stem.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const auto c = lower(a.stem[i]) <=> lower(b.stem[i]); c != 0) return c;
+    }
+    if (const auto c = a.stem.size() <=> b.stem.size(); c != 0) return c;
+    return a.number <=> b.number;
+}
 
 // Trimmed, the trailing numbers equal as numbers (or both absent), the stems
 // equal byte for byte but for ASCII letter case: br-co-9 == " BR-CO-009 ".

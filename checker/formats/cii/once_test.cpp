@@ -1,7 +1,7 @@
 #include "formats/cii/once.hpp"
 
 #include "formats/cii/once_rows.hpp"
-#include "formats/report/report.hpp"
+#include "formats/xml/once_testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +141,11 @@ TEST(CiiOnce, MandateRepeatKeepsTheDocumentInvalid) {
     std::vector<report::Entry> entries;
     for (const auto& hit : xml::duplicates(*doc, once_table())) entries.push_back(xml::duplicate_entry(hit, "the D16B schema"));
     EXPECT_EQ(report::Layer::of(std::move(entries)).validity.state, report::Validity::State::invalid);
+}
+
+TEST(CiiOnce, GeneratedTableIsWhatCompileMakes) {
+    const xml::Compiled compiled = xml::compile(once_rows);
+    xml::testing::expect_same_table(once_table(), compiled.once());
 }
 
 TEST(CiiOnce, TableIsBuiltOnceWithEveryRow) {

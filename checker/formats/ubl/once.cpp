@@ -4,9 +4,6 @@
 
 namespace belvarn_formats::ubl {
 
-const xml::Once& once_table() {
-    static const xml::Once table = xml::Once::make(once_rows);
-    return table;
-}
+const xml::Once& once_table() { return once_index; }
 
 }  // namespace belvarn_formats::ubl

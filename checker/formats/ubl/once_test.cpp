@@ -1,6 +1,7 @@
 #include "formats/ubl/once.hpp"
 
 #include "formats/ubl/once_rows.hpp"
+#include "formats/xml/once_testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,11 @@ TEST(UblOnce, SchemaRowNamesTheSchema) {
     EXPECT_EQ(e.value, std::nullopt);  // empty
     EXPECT_EQ(e.message,
               "a second occurrence of an element the UBL 2.1 schema allows once; the first is read, this one is not");
+}
+
+TEST(UblOnce, GeneratedTableIsWhatCompileMakes) {
+    const xml::Compiled compiled = xml::compile(once_rows);
+    xml::testing::expect_same_table(once_table(), compiled.once());
 }
 
 TEST(UblOnce, TableIsBuiltOnceWithEveryRow) {

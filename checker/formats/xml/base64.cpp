@@ -16,6 +16,16 @@ constexpr std::array<std::uint8_t, 256> sextets = [] {
     return t;
 }();
 
+// The sextet of a character already moved to its place in a group of four; anything
+// outside the alphabet sets the top bit, so one test checks a whole group.
+constexpr std::uint32_t outside = 0x80000000u;
+template <int Shift>
+constexpr std::array<std::uint32_t, 256> placed = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::size_t c = 0; c < 256; ++c) t[c] = sextets[c] == invalid ? outside : std::uint32_t{sextets[c]} << Shift;
+    return t;
+}();
+
 }  // namespace
 
 std::string base64(std::span<const std::byte> bytes) {
@@ -38,32 +48,51 @@ std::string base64(std::span<const std::byte> bytes) {
 }
 
 std::expected<std::vector<std::byte>, std::string_view> decode_base64(std::string_view text) {
-    std::vector<std::byte> out;
-    out.reserve(text.size() / 4 * 3);
+    std::vector<std::byte> out(text.size() / 4 * 3 + 3);  // at most; cut to size at the end
+    std::size_t written = 0;
     std::size_t significant = 0;
     std::size_t padding = 0;
     std::uint32_t bits = 0;
     int bit_count = 0;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (c == '=') {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        // between groups, four alphabet characters make three bytes at once: the bulk
+        // of an attachment, whose line breaks and padding take the careful way below
+        // (a whole group leaves the count of significant characters a multiple of four)
+        if (bit_count == 0 && padding == 0) {
+            while (text.size() - i >= 4) {
+                const std::uint32_t group =
+                    placed<18>[in[i]] | placed<12>[in[i + 1]] | placed<6>[in[i + 2]] | placed<0>[in[i + 3]];
+                if ((group & outside) != 0) break;
+                out[written] = static_cast<std::byte>(group >> 16);
+                out[written + 1] = static_cast<std::byte>((group >> 8) & 0xFFu);
+                out[written + 2] = static_cast<std::byte>(group & 0xFFu);
+                written += 3;
+                i += 4;
+            }
+            if (i == text.size()) break;
+        }
+        const char ch = text[i++];
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
+        if (ch == '=') {
             ++significant;
             ++padding;
             continue;
         }
         if (padding > 0) return std::unexpected("base64 content continues after its padding");
-        const std::uint8_t v = sextets[static_cast<unsigned char>(c)];
+        const std::uint8_t v = sextets[static_cast<unsigned char>(ch)];
         if (v == invalid) return std::unexpected("not base64: a character outside the base64 alphabet");
         ++significant;
         bits = (bits << 6 | v) & 0xFFFFFFu;  // never more than 14 bits are pending
         bit_count += 6;
         if (bit_count >= 8) {
             bit_count -= 8;
-            out.push_back(static_cast<std::byte>((bits >> bit_count) & 0xFFu));
+            out[written++] = static_cast<std::byte>((bits >> bit_count) & 0xFFu);
         }
     }
     if (padding > 2 || significant % 4 != 0)
         return std::unexpected("not base64: the length is not a multiple of four");
+    out.resize(written);
     return out;
 }
 

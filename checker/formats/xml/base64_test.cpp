@@ -59,6 +59,11 @@ TEST(DecodeBase64, DecodesOrNamesTheFirstFault) {
         {"YWJj-_", std::unexpected(alphabet)},  // no URL alphabet
         {"Q\vQ==", std::unexpected(alphabet)},  // only blank, tab, line feed, carriage return skipped
         {"YWJjZ", std::unexpected(length)},
+        // groups of four at once and the careful way around breaks, in any alignment
+        {"YWJjZGVm\nYWJj", "abcdefabc"},
+        {"YWJjZG Vm YWJj", "abcdefabc"},
+        {"YWJjYWI=YWJj", std::unexpected(after_padding)},
+        {"YWJjYW!j", std::unexpected(alphabet)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -3,6 +3,7 @@
 #include "core/text/text.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace belvarn_formats::xml {
@@ -30,8 +31,8 @@ std::vector<std::string_view> split_steps(std::string_view path) {
     return steps;
 }
 
-Predicate predicate(std::string_view text) {
-    Predicate p;
+ParsedPredicate predicate(std::string_view text) {
+    ParsedPredicate p;
     if (text.size() > 5 && text.starts_with("upper:")) {
         p.upper = true;
         text.remove_prefix(6);
@@ -90,7 +91,7 @@ bool holds(const Predicate& p, Node element) {
 namespace {
 
 // "name[predicate]" -> local name and predicate
-std::pair<std::string_view, std::optional<Predicate>> step_parts(std::string_view step) {
+std::pair<std::string_view, std::optional<ParsedPredicate>> step_parts(std::string_view step) {
     const auto open = step.find('[');
     if (open == std::string_view::npos) return {local_of(step), std::nullopt};
     std::string_view inner = step.substr(open + 1);
@@ -98,8 +99,24 @@ std::pair<std::string_view, std::optional<Predicate>> step_parts(std::string_vie
     return {local_of(step.substr(0, open)), predicate(inner)};
 }
 
-Row compile_row(const RuleRow& r) {
-    Row row;
+// A row as parsed, before its parts are laid out in the compiled arrays.
+struct DraftStep {
+    std::string_view name;
+    bool descendant = false;
+    std::optional<ParsedPredicate> predicate;
+};
+
+struct DraftRow {
+    std::string_view rule;
+    bool warning = false;
+    bool absolute = false;
+    std::vector<std::string_view> context;
+    std::optional<ParsedPredicate> context_predicate;
+    std::vector<DraftStep> path;
+};
+
+DraftRow draft_row(const RuleRow& r) {
+    DraftRow row;
     row.rule = r.rule;
     row.warning = r.severity == "warning";
     row.absolute = r.context.starts_with('/') && !r.context.starts_with("//");
@@ -117,7 +134,7 @@ Row compile_row(const RuleRow& r) {
             continue;
         }
         auto [name, pred] = step_parts(step);
-        row.path.push_back(Step{name, descendant, std::move(pred)});
+        row.path.push_back(DraftStep{name, descendant, std::move(pred)});
         descendant = false;
     }
     return row;
@@ -127,20 +144,28 @@ bool applies(const Row& row, const std::vector<std::string_view>& stack, Node el
     if (row.absolute ? stack.size() != row.context.size() : stack.size() < row.context.size()) return false;
     if (!std::equal(row.context.begin(), row.context.end(), stack.end() - static_cast<std::ptrdiff_t>(row.context.size())))
         return false;
-    return !row.context_predicate || holds(*row.context_predicate, element);
+    return row.context_predicate == nullptr || holds(*row.context_predicate, element);
 }
 
 bool matches(const Step& step, Node n) {
-    return name(n) == step.name && (!step.predicate || holds(*step.predicate, n));
+    return name(n) == step.name && (step.predicate == nullptr || holds(*step.predicate, n));
 }
 
-// the element itself and every element below it, in document order
+// the element itself and every element below it, in document order: the nodes are
+// stored in document order, so the subtree is the run of nodes that begin inside it
 void add_descendants(Node element, const Step& step, std::vector<Node>& out) {
-    if (matches(step, element)) out.push_back(element);
-    for (const Node k : kids(element)) add_descendants(k, step, out);
+    const Tree& tree = *element.tree;
+    const std::vector<NodeData>& nodes = tree.nodes;
+    const std::uint32_t end = nodes[element.index].end;
+    for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
+        if (nodes[i].kind == Kind::element && tree.names[nodes[i].name].local == step.name) {
+            const Node n{element.tree, i};
+            if (step.predicate == nullptr || holds(*step.predicate, n)) out.push_back(n);
+        }
+    }
 }
 
-std::vector<Node> follow(Node element, const std::vector<Step>& path) {
+std::vector<Node> follow(Node element, std::span<const Step> path) {
     std::vector<Node> list{element};
     for (const Step& step : path) {
         std::vector<Node> next;
@@ -166,29 +191,144 @@ bool inside(Node inner, Node outer) {
 
 }  // namespace
 
-std::vector<Row> compile(std::span<const RuleRow> rows) {
-    std::vector<Row> out;
-    out.reserve(rows.size());
-    for (const RuleRow& r : rows) out.push_back(compile_row(r));
+Compiled compile(std::span<const RuleRow> rows) {
+    std::vector<DraftRow> drafts;
+    drafts.reserve(rows.size());
+    for (const RuleRow& r : rows) drafts.push_back(draft_row(r));
+
+    // sized first: the rows point into these vectors, which must not move while filled
+    Compiled out;
+    std::size_t names = 0;
+    std::size_t predicates = 0;
+    std::size_t steps = 0;
+    for (const DraftRow& d : drafts) {
+        names += d.context.size();
+        if (d.context_predicate) names += d.context_predicate->path.size(), ++predicates;
+        for (const DraftStep& step : d.path) {
+            if (step.predicate) names += step.predicate->path.size(), ++predicates;
+        }
+        steps += d.path.size();
+    }
+    out.names.reserve(names);
+    out.predicates.reserve(predicates);
+    out.steps.reserve(steps);
+    out.rows.reserve(drafts.size());
+    const auto lay_names = [&](const std::vector<std::string_view>& list) {
+        const std::size_t first = out.names.size();
+        out.names.insert(out.names.end(), list.begin(), list.end());
+        return std::span<const std::string_view>(out.names).subspan(first, list.size());
+    };
+    const auto lay_predicate = [&](const std::optional<ParsedPredicate>& p) -> const Predicate* {
+        if (!p) return nullptr;
+        out.predicates.push_back(Predicate{lay_names(p->path), p->value, p->negated, p->upper, p->norm});
+        return &out.predicates.back();
+    };
+    for (const DraftRow& d : drafts) {
+        Row row{.rule = d.rule, .warning = d.warning, .absolute = d.absolute};
+        row.context = lay_names(d.context);
+        row.context_predicate = lay_predicate(d.context_predicate);
+        const std::size_t first = out.steps.size();
+        for (const DraftStep& step : d.path) {
+            out.steps.push_back(Step{step.name, step.descendant, lay_predicate(step.predicate)});
+        }
+        row.path = std::span<const Step>(out.steps).subspan(first, d.path.size());
+        out.rows.push_back(row);
+    }
+
+    // the index: every row under the last name of its context, names sorted
+    std::vector<std::uint16_t> order;
+    for (std::size_t i = 0; i < out.rows.size(); ++i) {
+        if (!out.rows[i].context.empty()) order.push_back(static_cast<std::uint16_t>(i));
+    }
+    const auto last_name = [&](std::uint16_t i) { return out.rows[i].context.back(); };
+    std::ranges::stable_sort(order, {}, last_name);
+    out.named_rows = std::move(order);
+    for (std::size_t i = 0; i < out.named_rows.size();) {
+        std::size_t j = i;
+        while (j < out.named_rows.size() && last_name(out.named_rows[j]) == last_name(out.named_rows[i])) ++j;
+        out.by_name.push_back(Named{last_name(out.named_rows[i]), std::span(out.named_rows).subspan(i, j - i)});
+        i = j;
+    }
     return out;
 }
 
-Once Once::make(std::span<const RuleRow> rows) {
-    Once once;
-    once.rows = compile(rows);
-    for (std::uint32_t i = 0; i < once.rows.size(); ++i) {
-        const Row& row = once.rows[i];
-        if (!row.context.empty()) once.by_name[row.context.back()].push_back(i);
-    }
-    return once;
+std::span<const std::uint16_t> rows_named(const Once& once, std::string_view element_name) {
+    const auto it = std::ranges::lower_bound(once.by_name, element_name, {}, &Named::name);
+    if (it == once.by_name.end() || it->name != element_name) return {};
+    return it->rows;
 }
 
-void walk(Node element, const Once& once, std::vector<std::string_view>& stack, std::vector<Duplicate>& hits) {
-    stack.push_back(name(element));
-    if (const auto found = once.by_name.find(stack.back()); found != once.by_name.end()) {
-        for (const std::uint32_t i : found->second) {
+namespace {
+
+// One walk over a tree: what depends only on an element's name is looked up once per
+// distinct name of the document, not once per element.
+struct Walker {
+    const Once& once;
+    const Tree& tree;
+    std::vector<std::string_view>& stack;
+    std::vector<Duplicate>& hits;
+    std::vector<std::span<const std::uint16_t>> rows_of{tree.names.size()};  // by Tree::names index
+    std::vector<bool> looked_up = std::vector<bool>(tree.names.size());
+
+    std::span<const std::uint16_t> rows_for(std::uint32_t name_index) {
+        if (!looked_up[name_index]) {
+            rows_of[name_index] = rows_named(once, tree.names[name_index].local);
+            looked_up[name_index] = true;
+        }
+        return rows_of[name_index];
+    }
+
+    // the same number for every name of the document with the same local name
+    std::vector<std::uint32_t> local_of = std::vector<std::uint32_t>(tree.names.size(), none);
+    std::unordered_map<std::string_view, std::uint32_t> locals;
+    std::vector<std::uint32_t> scratch;
+
+    std::uint32_t local_id(std::uint32_t name_index) {
+        if (local_of[name_index] == none) {
+            const auto [it, added] = locals.try_emplace(tree.names[name_index].local, name_index);
+            local_of[name_index] = it->second;
+        }
+        return local_of[name_index];
+    }
+
+    // Whether two child elements share a local name: without, no one-name row can hit.
+    bool kids_repeat_a_name(const NodeData& d) {
+        scratch.clear();
+        for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
+            if (tree.nodes[k].kind == Kind::element) scratch.push_back(local_id(tree.nodes[k].name));
+        }
+        std::ranges::sort(scratch);
+        return std::ranges::adjacent_find(scratch) != scratch.end();
+    }
+
+    bool is_element_named(std::uint32_t index, std::string_view local) const {
+        const NodeData& d = tree.nodes[index];
+        return d.kind == Kind::element && tree.names[d.name].local == local;
+    }
+
+    void visit(std::uint32_t index) {
+        const Node element{&tree, index};
+        const NodeData& d = tree.nodes[index];
+        stack.push_back(tree.names[d.name].local);
+        const std::span<const std::uint16_t> rows = rows_for(d.name);
+        const bool repeats = !rows.empty() && kids_repeat_a_name(d);
+        for (const std::uint16_t i : rows) {
             const Row& row = once.rows[i];
-            if (!applies(row, stack, element)) continue;
+            const bool one_name = row.path.size() == 1 && !row.path[0].descendant && row.path[0].predicate == nullptr;
+            if (one_name && !repeats) continue;
+            // found by the context's last name: a one-name context without predicate applies
+            const bool plain_context = row.context.size() == 1 && !row.absolute && row.context_predicate == nullptr;
+            if (!plain_context && !applies(row, stack, element)) continue;
+            if (one_name) {
+                // most rows: one child name, no predicate; the children come in document order
+                bool seen = false;
+                for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
+                    if (!is_element_named(k, row.path[0].name)) continue;
+                    if (seen) hits.push_back({Node{&tree, k}, row.rule, row.warning});
+                    seen = true;
+                }
+                continue;
+            }
             std::vector<Node> list = follow(element, row.path);
             if (list.size() < 2) continue;
             std::ranges::stable_sort(list, {}, start_of);
@@ -197,9 +337,18 @@ void walk(Node element, const Once& once, std::vector<std::string_view>& stack, 
             list.erase(rest, end);
             for (std::size_t k = 1; k < list.size(); ++k) hits.push_back({list[k], row.rule, row.warning});
         }
+        for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
+            if (tree.nodes[k].kind == Kind::element) visit(k);
+        }
+        stack.pop_back();
     }
-    for (const Node k : kids(element)) walk(k, once, stack, hits);
-    stack.pop_back();
+};
+
+}  // namespace
+
+void walk(Node element, const Once& once, std::vector<std::string_view>& stack, std::vector<Duplicate>& hits) {
+    if (kind(element) != Kind::element) return;
+    Walker{.once = once, .tree = *element.tree, .stack = stack, .hits = hits}.visit(element.index);
 }
 
 std::vector<Duplicate> duplicates(const Document& doc, const Once& once) {

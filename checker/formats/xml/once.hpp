@@ -12,44 +12,33 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace belvarn_formats::xml {
 
 // The compiled rules view the texts of their table rows, which must outlive them
-// (the syntax tables are static).
+// (the syntax tables are static). The syntaxes' tables are compiled by their
+// generators; compile() does the same at run time, for other rows and to check them.
 
-// "[upper:norm:a/b!=value]" without its brackets
-struct Predicate {
-    std::vector<std::string_view> path;  // local names of child steps
+// A predicate as parsed, owning its path.
+struct ParsedPredicate {
+    std::vector<std::string_view> path;
     std::string_view value;
-    bool negated = false;  // "!="
-    bool upper = false;    // compare upper-cased
-    bool norm = false;     // compare with white space collapsed
+    bool negated = false;
+    bool upper = false;
+    bool norm = false;
+    Predicate view() const { return {path, value, negated, upper, norm}; }
 };
 
-struct Step {
-    std::string_view name;  // local name
-    bool descendant = false;  // the element itself or any below it, not children only
-    std::optional<Predicate> predicate{};
-};
-
-struct Row {
-    std::string_view rule;  // empty for a schema row
-    bool warning = false;
-    bool absolute = false;                  // the context began with exactly one "/"
-    std::vector<std::string_view> context;  // local names, outermost first
-    std::optional<Predicate> context_predicate{};  // on the element the context names
-    std::vector<Step> path;
-};
-
-struct Once {
-    std::vector<Row> rows;  // in table order
-    // last context name -> indices into rows, in table order
-    std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name;
-
-    static Once make(std::span<const RuleRow> rows);
+// Rows compiled at run time and the storage they view; moving it keeps them valid.
+struct Compiled {
+    std::vector<std::string_view> names;
+    std::vector<Predicate> predicates;
+    std::vector<Step> steps;
+    std::vector<Row> rows;
+    std::vector<std::uint16_t> named_rows;
+    std::vector<Named> by_name;
+    Once once() const { return {rows, by_name}; }
 };
 
 struct Duplicate {
@@ -61,9 +50,11 @@ struct Duplicate {
 // Split at "/" outside brackets; "" gives one empty step, a leading "/" an empty
 // first step, "//" an empty step between its neighbours.
 std::vector<std::string_view> split_steps(std::string_view path);
-Predicate predicate(std::string_view text);
+ParsedPredicate predicate(std::string_view text);
 bool holds(const Predicate& p, Node element);
-std::vector<Row> compile(std::span<const RuleRow> rows);
+Compiled compile(std::span<const RuleRow> rows);  // at most 65,535 rows: indexes are 16 bits
+// The rows whose context ends in `name`; empty when there are none.
+std::span<const std::uint16_t> rows_named(const Once& once, std::string_view name);
 
 // Adds the hits at this element and below; `stack` holds the ancestors' local names.
 void walk(Node element, const Once& once, std::vector<std::string_view>& stack, std::vector<Duplicate>& hits);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +14,7 @@ namespace {
 
 using report::Kind;
 
-std::vector<std::string> texts(const std::vector<std::string_view>& views) { return {views.begin(), views.end()}; }
+std::vector<std::string> texts(std::span<const std::string_view> views) { return {views.begin(), views.end()}; }
 
 TEST(SplitSteps, DividesOutsideBracketsOnly) {
     struct Case {
@@ -56,7 +59,7 @@ TEST(Predicate, ParsesPrefixesComparisonAndPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const Predicate p = predicate(c.text);
+        const ParsedPredicate p = predicate(c.text);
         EXPECT_EQ(texts(p.path), c.path);
         EXPECT_EQ(p.value, c.value);
         EXPECT_EQ(p.negated, c.negated);
@@ -73,7 +76,8 @@ TEST(Compile, ContextsAndSteps) {
         {"R-2", "fatal", "/", "x"},
         {"R-3", "fatal", "A[k=1]/B[norm:m=2]", "//D[e=3]/F//G"},
     };
-    const auto compiled = compile(rows);
+    const Compiled table = compile(rows);
+    const std::vector<Row>& compiled = table.rows;
     ASSERT_EQ(compiled.size(), 5u);
 
     EXPECT_EQ(compiled[0].rule, "R-1");
@@ -108,9 +112,10 @@ TEST(Compile, ContextsAndSteps) {
     EXPECT_EQ(r.path[2].name, "G");
     EXPECT_TRUE(r.path[2].descendant);
 
-    const Once once = Once::make(rows);
-    ASSERT_EQ(once.by_name.count("B"), 1u);
-    EXPECT_EQ(once.by_name.at("B"), (std::vector<std::uint32_t>{0, 1, 2, 4}));
+    const auto named = rows_named(table.once(), "B");
+    EXPECT_EQ(std::vector<std::uint16_t>(named.begin(), named.end()), (std::vector<std::uint16_t>{0, 1, 2, 4}));
+    EXPECT_TRUE(rows_named(table.once(), "C").empty());
+    EXPECT_TRUE(std::ranges::is_sorted(table.by_name, {}, &Named::name));
 }
 
 Document parsed(std::string_view text) {
@@ -156,7 +161,7 @@ TEST(Predicate, HoldsOnAnElement) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.predicate);
-        EXPECT_EQ(holds(predicate(c.predicate), ts[c.element]), c.want);
+        EXPECT_EQ(holds(predicate(c.predicate).view(), ts[c.element]), c.want);
     }
 }
 
@@ -233,9 +238,9 @@ TEST(Duplicates, ContextsStepsAndSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Once once = Once::make(c.rows);
+        const Compiled once = compile(c.rows);
         const Document doc = parsed(c.xml);
-        EXPECT_EQ(hits_of(duplicates(doc, once)), c.want);
+        EXPECT_EQ(hits_of(duplicates(doc, once.once())), c.want);
     }
 }
 
@@ -243,7 +248,8 @@ TEST(Without, CutsTheHitsAndKeepsEverythingElse) {
     const std::string_view xml =
         "<?xml version=\"1.0\"?>\n<A>\n  <B>1</B>\n  <B>2<C/></B>\n  <!-- kept -->\n  <B>3</B>\n</A>\n";
     const RuleRow rows[] = {{"", "fatal", "A", "B"}};
-    const Once once = Once::make(rows);
+    const Compiled table = compile(rows);
+    const Once once = table.once();
     const Document doc = parsed(xml);
     const auto hits = duplicates(doc, once);
     ASSERT_EQ(hits.size(), 2u);
@@ -257,7 +263,8 @@ TEST(Without, CutsTheHitsAndKeepsEverythingElse) {
     const RuleRow nested[] = {{"W", "warning", "A", "B"}, {"E", "fatal", "A", "B/M"}};
     const std::string_view with_m = "<A><B><M>1</M></B> <B><M>2</M></B> <B/></A>";
     const Document m = parsed(with_m);
-    const auto mhits = duplicates(m, Once::make(nested));
+    const Compiled nested_table = compile(nested);
+    const auto mhits = duplicates(m, nested_table.once());
     ASSERT_EQ(mhits.size(), 3u);
     EXPECT_EQ(without(with_m, mhits), "<A><B><M>1</M></B>  </A>");
 }

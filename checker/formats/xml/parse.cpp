@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,13 @@ namespace belvarn_formats::xml {
 Nesting nesting(std::string_view t) {
     std::size_t depth = 0;
     Nesting out;
+    out.nodes = 1;       // the root
+    bool text = false;   // a run of text since the last markup that makes a node
+    const auto markup = [&](bool is_node) {
+        if (text) ++out.nodes;
+        text = false;
+        if (is_node) ++out.nodes;
+    };
     // the end of the construct that begins at `from`, or npos when it is not terminated
     const auto after = [&](std::string_view terminator, std::size_t from) {
         const std::size_t at = t.find(terminator, from);
@@ -23,31 +31,44 @@ Nesting nesting(std::string_view t) {
     while (pos < t.size()) {
         const std::size_t lt = t.find('<', pos);
         if (lt == std::string_view::npos) break;
+        if (lt > pos) text = true;
         const std::string_view rest = t.substr(lt + 1);
         std::size_t next = 0;
         if (rest.starts_with("!--")) {
+            markup(true);
             next = after("-->", lt + 4);
         } else if (rest.starts_with("![CDATA[")) {
+            text = true;  // merged with the text around it
             next = after("]]>", lt + 9);
         } else if (rest.starts_with("?")) {
+            markup(true);
             next = after("?>", lt + 2);
         } else if (rest.starts_with("!")) {
             next = after(">", lt + 2);
         } else if (rest.starts_with("/")) {
+            markup(false);
             next = after(">", lt + 2);
             if (next != std::string_view::npos && depth > 0) --depth;
         } else {
-            // a start tag: a ">" inside a quoted attribute value does not end it
+            markup(true);
+            // a start tag: a ">" inside a quoted attribute value does not end it; most tags
+            // have no quote before their ">", found without looking at every byte
             std::size_t i = lt + 1;
-            char quote = 0;
-            for (; i < t.size(); ++i) {
-                const char c = t[i];
-                if (quote != 0) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
+            const std::size_t gt = t.find('>', i);
+            const std::string_view tag = t.substr(i, gt == std::string_view::npos ? t.size() - i : gt - i);
+            if (gt != std::string_view::npos && tag.find('"') == std::string_view::npos && tag.find('\'') == std::string_view::npos) {
+                i = gt;
+            } else {
+                char quote = 0;
+                for (; i < t.size(); ++i) {
+                    const char c = t[i];
+                    if (quote != 0) {
+                        if (c == quote) quote = 0;
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                    } else if (c == '>') {
+                        break;
+                    }
                 }
             }
             const bool empty = i < t.size() && t[i - 1] == '/';
@@ -58,6 +79,8 @@ Nesting nesting(std::string_view t) {
         if (next == std::string_view::npos) break;
         pos = next;
     }
+    if (pos < t.size()) text = true;
+    markup(false);
     return out;
 }
 
@@ -70,11 +93,6 @@ constexpr std::string_view doctype_message = "a document type declaration is not
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-struct QName {
-    std::string_view namespace_uri;
-    std::string_view local;
-};
-
 struct Open {
     std::uint32_t index;
     std::uint32_t last_child = none;
@@ -86,10 +104,24 @@ struct Builder {
     Tree& tree;
     Limits limits;
     std::vector<Open> open;
-    std::unordered_map<std::string_view, QName> names;
+    std::unordered_map<std::string_view, std::uint32_t> names;  // expat's full name -> Tree::names
+    std::vector<std::string_view> full_names;                   // by Tree::names index
+    // the last name seen for a few cheap keys: most tags repeat a recent name, found
+    // with one comparison instead of hashing a namespace URI every time
+    std::array<std::uint32_t, 64> recent = filled_with_none();
+
+    static std::array<std::uint32_t, 64> filled_with_none() {
+        std::array<std::uint32_t, 64> a{};
+        a.fill(none);
+        return a;
+    }
     std::vector<Range> attribute_ranges;  // reused for every start tag
     std::string pending;                  // text not yet made a node: expat hands it out in pieces
     Range pending_range;
+    // While the pieces are the source bytes from pending_range.begin on, one after the
+    // other, they are not copied: pending_source_end is where they end.
+    bool pending_in_source = true;
+    std::size_t pending_source_end = 0;
     bool has_pending = false;
     std::optional<Error> failure;
 
@@ -100,15 +132,36 @@ struct Builder {
         return {static_cast<const char*>(p), s.size()};
     }
 
-    QName qname(const XML_Char* expat_name) {
-        const std::string_view full(expat_name);
-        if (const auto it = names.find(full); it != names.end()) return it->second;
-        const std::string_view kept = keep(full);
-        const std::size_t sep = kept.rfind(ns_separator);
-        const QName q = sep == std::string_view::npos ? QName{{}, kept} : QName{kept.substr(0, sep), kept.substr(sep + 1)};
-        names.emplace(kept, q);
-        return q;
+    std::uint32_t name_id(std::string_view full) {
+        const std::size_t key =
+            full.empty() ? 0 : (full.size() * 7 + static_cast<unsigned char>(full.back()) * 3 +
+                                static_cast<unsigned char>(full[full.size() / 2])) % recent.size();
+        if (recent[key] != none && full_names[recent[key]] == full) return recent[key];
+        std::uint32_t id = none;
+        if (const auto it = names.find(full); it != names.end()) {
+            id = it->second;
+        } else {
+            const std::string_view kept = keep(full);
+            const std::size_t sep = kept.rfind(ns_separator);
+            id = static_cast<std::uint32_t>(tree.names.size());
+            tree.names.push_back(sep == std::string_view::npos ? QName{{}, kept}
+                                                               : QName{kept.substr(0, sep), kept.substr(sep + 1)});
+            full_names.push_back(kept);
+            names.emplace(kept, id);
+        }
+        recent[key] = id;
+        return id;
     }
+
+    QName qname(const XML_Char* expat_name) { return tree.names[name_id(expat_name)]; }
+
+    // a text that is not source bytes: into the arena, the node keeps its index
+    std::uint32_t keep_value(std::string_view s) {
+        tree.values.push_back(keep(s));
+        return static_cast<std::uint32_t>(tree.values.size() - 1);
+    }
+
+    static std::uint32_t offset32(std::size_t at) { return static_cast<std::uint32_t>(at); }  // checked by parse()
 
     std::size_t offset() const { return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)); }
     std::size_t count() const { return static_cast<std::size_t>(XML_GetCurrentByteCount(parser)); }
@@ -147,13 +200,27 @@ struct Builder {
         return index;
     }
 
+    // the pieces so far as a string of their own, from here on appended to
+    void copy_pending() {
+        if (!pending_in_source) return;
+        pending.assign(tree.source.substr(pending_range.begin, pending_source_end - pending_range.begin));
+        pending_in_source = false;
+    }
+
     void flush_text() {
         if (!has_pending) return;
         has_pending = false;
-        if (pending.empty()) return;  // an empty CDATA section alone
-        // most text is its own source bytes (no references, no CR): point into the source
-        const std::string_view raw = tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin);
-        append(NodeData{.kind = Kind::text, .range = pending_range, .value = raw == pending ? raw : keep(pending)});
+        // most text is its own source bytes (no references, no CR, no CDATA markup): the
+        // node points into the source
+        const bool in_source = pending_in_source && pending_source_end == pending_range.end;
+        if (!in_source) copy_pending();
+        if (!in_source && pending.empty()) return;  // an empty CDATA section alone
+        if (in_source && pending_source_end == pending_range.begin) return;
+        append(NodeData{.kind = Kind::text,
+                        .value_in_source = in_source,
+                        .begin = offset32(pending_range.begin),
+                        .end = offset32(pending_range.end),
+                        .slot = in_source ? 0 : keep_value(pending)});
     }
 
     void extend_text() {
@@ -162,6 +229,8 @@ struct Builder {
             has_pending = true;
             pending.clear();
             pending_range = {at, at};
+            pending_in_source = true;
+            pending_source_end = at;
         }
         pending_range.end = std::max(pending_range.end, at + count());
     }
@@ -205,11 +274,12 @@ struct Builder {
         }
         std::size_t n_atts = 0;
         while (atts[2 * n_atts] != nullptr) ++n_atts;
-        if (tree.attributes.size() + n_atts > std::numeric_limits<std::uint32_t>::max()) {
+        if (n_atts > std::numeric_limits<std::uint16_t>::max() ||
+            tree.attributes.size() + n_atts > std::numeric_limits<std::uint32_t>::max()) {
             fail_here("attributes limit reached");
             return;
         }
-        lex_attribute_ranges(tree.source.substr(begin, end_of_tag - begin), begin);
+        if (n_atts > 0) lex_attribute_ranges(tree.source.substr(begin, end_of_tag - begin), begin);
         const bool ranges_known = attribute_ranges.size() == n_atts;
         const auto first_attribute = static_cast<std::uint32_t>(tree.attributes.size());
         for (std::size_t a = 0; a < n_atts; ++a) {
@@ -221,14 +291,13 @@ struct Builder {
                 .range = ranges_known ? attribute_ranges[a] : Range{begin, end_of_tag},
             });
         }
-        const QName q = qname(expat_name);
         const std::uint32_t index = append(NodeData{
             .kind = Kind::element,
-            .first_attribute = first_attribute,
-            .attribute_count = static_cast<std::uint32_t>(n_atts),
-            .range = {begin, end_of_tag},
-            .namespace_uri = q.namespace_uri,
-            .name = q.local,
+            .attribute_count = static_cast<std::uint16_t>(n_atts),
+            .name = name_id(expat_name),
+            .begin = offset32(begin),
+            .end = offset32(end_of_tag),
+            .slot = first_attribute,
         });
         if (index != none) open.push_back({index, none, end_of_tag});
     }
@@ -240,12 +309,19 @@ struct Builder {
         open.pop_back();
         // the end event of an empty-element tag has no bytes of its own
         const std::size_t n = count();
-        tree.nodes[top.index].range.end = n == 0 ? top.start_tag_end : offset() + n;
+        tree.nodes[top.index].end = offset32(n == 0 ? top.start_tag_end : offset() + n);
     }
 
     void character_data(std::string_view s) {
         if (failure) return;
         extend_text();
+        const std::size_t at = offset();
+        if (pending_in_source && at == pending_source_end && count() == s.size() &&
+            tree.source.substr(at, s.size()) == s) {
+            pending_source_end += s.size();
+            return;
+        }
+        copy_pending();
         pending.append(s);
     }
 
@@ -258,7 +334,10 @@ struct Builder {
         if (failure) return;
         flush_text();
         const std::size_t begin = offset();
-        append(NodeData{.kind = Kind::comment, .range = {begin, begin + count()}, .value = keep(data)});
+        append(NodeData{.kind = Kind::comment,
+                        .begin = offset32(begin),
+                        .end = offset32(begin + count()),
+                        .slot = keep_value(data)});
     }
 
     void processing_instruction(const XML_Char* target, const XML_Char* data) {
@@ -266,9 +345,10 @@ struct Builder {
         flush_text();
         const std::size_t begin = offset();
         append(NodeData{.kind = Kind::processing_instruction,
-                        .range = {begin, begin + count()},
-                        .name = keep(target),
-                        .value = keep(data)});
+                        .name = name_id(target),
+                        .begin = offset32(begin),
+                        .end = offset32(begin + count()),
+                        .slot = keep_value(data)});
     }
 };
 
@@ -311,12 +391,15 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
     if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
 
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return std::unexpected(Error{Error::NotWellFormed{"documents larger than 4 GiB are not read", 1, 1}});
+    }
     auto tree = std::make_unique<Tree>();
     tree->source = text;
-    // about one text node per element: growing a vector of millions of nodes would copy
-    // it over and over (a reservation is address space, not memory, until it is used)
-    tree->nodes.reserve(std::min<std::size_t>(scanned.start_tags, limits.nodes / 2) * 2 + 2);
-    tree->nodes.push_back(NodeData{.kind = Kind::root, .range = {0, text.size()}});
+    // sized once: growing a vector of millions of nodes would copy it, and the old and the
+    // new copy would both be memory at the moment of the copy
+    tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
+    tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
 
     // the decoded text is UTF-8 whatever its declaration says
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", ns_separator));
@@ -332,13 +415,18 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     XML_SetEntityDeclHandler(parser.get(), on_entity);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
-    // expat takes an int length: feed larger texts in pieces
-    constexpr std::size_t piece = std::size_t{1} << 30;
-    static_assert(piece <= INT_MAX);
+    // In pieces: expat copies what it is given into a buffer of its own, and a small
+    // piece keeps that buffer small (and within expat's int lengths). A text of at most
+    // one MiB goes whole: after every piece but the last, expat scans the piece again
+    // for line numbers, which costs more than copying a small text.
+    constexpr std::size_t piece = std::size_t{64} << 10;
+    constexpr std::size_t whole_up_to = std::size_t{1} << 20;
+    static_assert(piece <= INT_MAX && whole_up_to <= INT_MAX);
+    const std::size_t step = text.size() <= whole_up_to ? whole_up_to : piece;
     std::size_t pos = 0;
     XML_Status status = XML_STATUS_OK;
     do {
-        const std::size_t n = std::min(piece, text.size() - pos);
+        const std::size_t n = std::min(step, text.size() - pos);
         const bool last = pos + n == text.size();
         status = XML_Parse(parser.get(), text.data() + pos, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
         pos += n;

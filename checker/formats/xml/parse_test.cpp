@@ -58,6 +58,37 @@ TEST(Nesting, CountsStartTagsOutsideCommentsAndCdata) {
     EXPECT_EQ(nesting("").start_tags, 0u);
 }
 
+// The node count sizes the node vector: it must never be short of what the parse makes,
+// and for a document without prolog it is exact.
+TEST(Nesting, CountsTheNodesTheTreeCanHave) {
+    struct Case {
+        std::string_view text;
+        std::size_t exact;  // 0: at least the tree's count
+    };
+    const Case cases[] = {
+        {"<a/>", 2},
+        {"<a>t</a>", 3},
+        {"<a>x&amp;y<![CDATA[z]]>w</a>", 3},  // references and CDATA make one text
+        {"<a> <b/> <!--c--> <?p q?> </a>", 9},
+        {"<a><b>1</b>\n<b>2</b>\n</a>", 8},
+        {"<a><![CDATA[]]></a>", 0},  // an empty CDATA section alone makes no node
+        {"<?xml version='1.0'?>\n<!--c-->\n<a>\n</a>\n", 0},
+        {"<a x='>'>t</a>", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto doc = parse(c.text);
+        ASSERT_TRUE(doc) << to_string(doc.error());
+        const std::size_t made = doc->tree->nodes.size();
+        if (c.exact != 0) {
+            EXPECT_EQ(made, c.exact);
+            EXPECT_EQ(nesting(c.text).nodes, c.exact);
+        } else {
+            EXPECT_GE(nesting(c.text).nodes, made);
+        }
+    }
+}
+
 TEST(Parse, RefusesDepthBeyondTheLimit) {
     struct Case {
         std::string name;
@@ -203,14 +234,17 @@ TEST(Parse, KnowsTheByteRangeOfEveryNode) {
         {Kind::text, "", "\xC3\xA4", "\xC3\xA4"},
         {Kind::processing_instruction, "tail", "", "<?tail?>"},
     };
-    const auto& nodes = doc->tree->nodes;
-    ASSERT_EQ(nodes.size(), std::size(want));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Tree& tree = *doc->tree;
+    ASSERT_EQ(tree.nodes.size(), std::size(want));
+    for (std::uint32_t i = 0; i < tree.nodes.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(nodes[i].kind, want[i].kind);
-        EXPECT_EQ(nodes[i].name, want[i].name);
-        EXPECT_EQ(nodes[i].value, want[i].value);
-        EXPECT_EQ(slice(text, nodes[i].range), want[i].source);
+        const Node n{&tree, i};
+        const NodeData& d = tree.nodes[i];
+        EXPECT_EQ(kind(n), want[i].kind);
+        // a processing instruction's target is kept as a name too
+        EXPECT_EQ(d.name == none ? std::string_view{} : tree.names[d.name].local, want[i].name);
+        EXPECT_EQ(value(n), want[i].value);
+        EXPECT_EQ(slice(text, range(n)), want[i].source);
     }
     const auto atts = attributes(document_element(*doc));
     ASSERT_EQ(atts.size(), 2u);

@@ -43,23 +43,33 @@ Node next_sibling(Node n) {
 
 Range range(Node n) {
     const NodeData* d = data(n);
-    return d != nullptr ? d->range : Range{};
+    return d != nullptr ? Range{d->begin, d->end} : Range{};
 }
 
 std::string_view namespace_uri(Node n) {
     const NodeData* d = data(n);
-    return d != nullptr ? d->namespace_uri : std::string_view{};
+    return d != nullptr && d->kind == Kind::element ? n.tree->names[d->name].namespace_uri : std::string_view{};
 }
 
 std::string_view value(Node n) {
     const NodeData* d = data(n);
-    return d != nullptr ? d->value : std::string_view{};
+    if (d == nullptr) return {};
+    switch (d->kind) {
+    case Kind::root:
+    case Kind::element: return {};
+    case Kind::text:
+        if (d->value_in_source) return n.tree->source.substr(d->begin, d->end - d->begin);
+        return n.tree->values[d->slot];
+    case Kind::comment:
+    case Kind::processing_instruction: return n.tree->values[d->slot];
+    }
+    return {};
 }
 
 std::span<const Attribute> attributes(Node n) {
     const NodeData* d = data(n);
-    if (d == nullptr || d->attribute_count == 0) return {};
-    return std::span(n.tree->attributes).subspan(d->first_attribute, d->attribute_count);
+    if (d == nullptr || d->kind != Kind::element || d->attribute_count == 0) return {};
+    return std::span(n.tree->attributes).subspan(d->slot, d->attribute_count);
 }
 
 std::optional<std::string_view> attribute(Node n, std::string_view attribute_name) {
@@ -86,10 +96,19 @@ Node kid(Node element, std::string_view kid_name) {
     return {};
 }
 
-std::string_view name(Node n) { return kind(n) == Kind::element ? data(n)->name : std::string_view{}; }
+std::string_view name(Node n) {
+    const NodeData* d = data(n);
+    return d != nullptr && d->kind == Kind::element ? n.tree->names[d->name].local : std::string_view{};
+}
 
 std::optional<std::string> raw_text(Node element) {
     std::string out;
+    // mostly one text node alone: one copy of it, no growing
+    const Node only = first_child(element);
+    if (kind(only) == Kind::text && !next_sibling(only)) {
+        if (value(only).empty()) return std::nullopt;
+        return std::string(value(only));
+    }
     // in document order through the subtree, without recursion
     Node n = first_child(element);
     while (n) {
@@ -106,11 +125,15 @@ std::optional<std::string> raw_text(Node element) {
 }
 
 std::optional<std::string> text(Node element) {
-    const auto raw = raw_text(element);
+    auto raw = raw_text(element);
     if (!raw) return std::nullopt;
     const std::string_view trimmed = belvarn::text::trim(*raw);
     if (trimmed.empty()) return std::nullopt;
-    return std::string(trimmed);
+    // trimmed in place: no second copy
+    const auto begin = static_cast<std::size_t>(trimmed.data() - raw->data());
+    raw->resize(begin + trimmed.size());
+    raw->erase(0, begin);
+    return raw;
 }
 
 std::optional<std::string> child_text(Node element, std::string_view kid_name) {

@@ -59,20 +59,25 @@ struct Range {
     friend bool operator==(const Range&, const Range&) = default;
 };
 
+// 32 bytes a node: a large document has millions. Offsets into the source are 32 bits,
+// so a text longer than 4 GiB is refused.
 struct NodeData {
     Kind kind = Kind::root;
+    bool value_in_source = false;  // text whose value is its own source bytes (no references, no CR)
+    std::uint16_t attribute_count = 0;
     std::uint32_t parent = none;
     std::uint32_t first_child = none;
     std::uint32_t next_sibling = none;
-    std::uint32_t first_attribute = 0;  // into Tree::attributes
-    std::uint32_t attribute_count = 0;
+    std::uint32_t name = none;  // element: its name; processing instruction: its target (into Tree::names)
     // element: from its "<" to the end of its end tag; text: its first to its last byte
     // (references and CDATA markup included); root: the whole text
-    Range range;
-    std::string_view namespace_uri;  // element; empty when in no namespace
-    std::string_view name;           // element: local name; processing instruction: target
-    std::string_view value;          // text (CDATA merged in), comment or processing instruction
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    // element: its first attribute (into Tree::attributes); comment, processing instruction
+    // and text not in the source: its value (into Tree::values)
+    std::uint32_t slot = 0;
 };
+static_assert(sizeof(NodeData) == 32);
 
 // Namespace declarations (xmlns, xmlns:p) are not attributes.
 struct Attribute {
@@ -82,10 +87,17 @@ struct Attribute {
     Range range;                     // from the name to the closing quote
 };
 
+struct QName {
+    std::string_view namespace_uri;  // empty when in no namespace
+    std::string_view local;
+};
+
 struct Tree {
     std::string_view source;          // the parsed text; the caller keeps it alive
     std::vector<NodeData> nodes;      // document order; nodes[0] is the root
     std::vector<Attribute> attributes;
+    std::vector<QName> names;         // each distinct name once
+    std::vector<std::string_view> values;  // texts that are not source bytes, in the arena
     std::pmr::monotonic_buffer_resource arena;  // names and texts copied out of the parser's buffers
 };
 
@@ -106,10 +118,13 @@ struct Node {
 std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {});
 
 // One forward pass over the bytes before parsing: the deepest element nesting (an
-// empty-element tag adds no level) and the number of start tags. Ignores everything else.
+// empty-element tag adds no level), the number of start tags, and how many nodes the
+// tree can have at most (root, elements, comments, processing instructions and the
+// runs of text between them), so that the node vector is sized once and never copied.
 struct Nesting {
     std::size_t deepest = 0;
     std::size_t start_tags = 0;
+    std::size_t nodes = 0;
 };
 Nesting nesting(std::string_view text);
 

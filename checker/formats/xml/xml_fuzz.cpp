@@ -14,10 +14,10 @@ using namespace belvarn_formats::xml;
 void walk(const Document& doc, std::string_view source) {
     // every node's range lies inside the text, and children inside their parent
     for (const NodeData& n : doc.tree->nodes) {
-        if (n.range.begin > n.range.end || n.range.end > source.size()) __builtin_trap();
+        if (n.begin > n.end || n.end > source.size()) __builtin_trap();
         if (n.parent != none) {
-            const Range p = doc.tree->nodes[n.parent].range;
-            if (n.range.begin < p.begin || n.range.end > p.end) __builtin_trap();
+            const NodeData& p = doc.tree->nodes[n.parent];
+            if (n.begin < p.begin || n.end > p.end) __builtin_trap();
         }
     }
     for (const Attribute& a : doc.tree->attributes) {
