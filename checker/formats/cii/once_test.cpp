@@ -1,6 +1,7 @@
 #include "formats/cii/once.hpp"
 
 #include "formats/cii/once_rows.hpp"
+#include "formats/report/report.hpp"
 #include "formats/xml/once_testing.hpp"
 
 #include <gtest/gtest.h>
