@@ -87,6 +87,8 @@ LAYERS = [
     (("formats/ubl",), ("formats/xml",)),
     (("formats/cii/prohibitions",), ("formats/xml",)),
     (("formats/cii/write",), ("formats/cii/order", "formats/cii/prohibitions", "formats/xml")),
+    (("formats/ubl/prohibitions",), ("formats/xml",)),
+    (("formats/ubl/write",), ("formats/ubl/order", "formats/ubl/prohibitions", "formats/xml")),
     (("formats/cii/read",),
      ("core/codes", "core/codes/generated", "core/date", "core/identifier", "core/invoice", "core/numeric",
       "core/text", "formats/cii", "formats/record", "formats/report/entry", "formats/required", "formats/xml")),

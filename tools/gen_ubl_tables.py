@@ -3,6 +3,9 @@
 
 - checker/formats/ubl/order/order_table.hpp: for each parent element the binding writes, the
   local names of its children in UBL 2.1 schema order (the xsd:sequence of its type);
+- checker/formats/ubl/prohibitions/prohibition_rows.hpp: the element paths and attribute names
+  CEN's UBL syntax binding fences out of the EN 16931 subset (the not(PATH) values of UBL-CR,
+  the not(//@NAME) values of UBL-DT);
 - checker/formats/ubl/once_rows.hpp: the once-only rule rows, first the schema's maxOccurs 1
   declarations, then CEN's UBL-SR rules that allow an element once.
 
@@ -18,7 +21,7 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
-from tablegen import DATA, REPO, SCH, XSD, emit_once, emit_order, expect, local, resolve, write_or_check
+from tablegen import DATA, REPO, SCH, XSD, emit_once, emit_order, expect, header, lit, local, resolve, write_or_check
 
 UBL = DATA / "ubl"
 SCHEMA = UBL / "schema"
@@ -30,11 +33,13 @@ NS = {
     "cn": "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2",
     "cac": "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2",
     "cbc": "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2",
+    "ext": "urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2",
 }
 ROOTS = {"Invoice": "ubl", "CreditNote": "cn"}
 
 OUT_ORDER = REPO / "checker/formats/ubl/order/order_table.hpp"
 OUT_ONCE = REPO / "checker/formats/ubl/once_rows.hpp"
+OUT_PROHIBITIONS = REPO / "checker/formats/ubl/prohibitions/prohibition_rows.hpp"
 
 # ---------------------------------------------------------------------------------------------
 # What the data cannot decide
@@ -317,6 +322,111 @@ def cen_once_rows(schema, rules):
     expect(len(rows) == CEN_ROWS, f"{len(rows)} CEN rows, expected {CEN_ROWS}")
     return rows
 
+# ---------------------------------------------------------------------------------------------
+# Prohibitions: CEN's UBL-CR paths and UBL-DT attributes
+
+# Every rule is stated for both roots; a line rule names "(cac:InvoiceLine|cac:CreditNoteLine)/REST"
+# and gives one path under each line name. Left out: 002 and 412 allow the element on a
+# condition, 648-680 name attributes, predicates or "//" paths (663 fences an attribute
+# everywhere and is an attribute row).
+PROHIBITION_LEFT_OUT = "002 412 648-662 664-680"
+PROHIBITION_IDS = "001 003-119 121-411 413-422 424-535 537-630 632-647 681 682"
+PROHIBITION_LINE_IDS = "515-535 537-630 632-647"
+PROHIBITION_RULES, PROHIBITION_LINE_RULES, PROHIBITION_PATHS = 643, 131, 774  # paths per root
+ATTRIBUTE_IDS = ["UBL-CR-663"] + [f"UBL-DT-{n:02d}" for n in range(8, 29) if n != 18]
+# CEN's paths that UBL 2.1 cannot hold, kept as CEN has them: 629 and 630 write "cbc:" for the
+# two aggregates of a price, and a credit note line has no cac:WithholdingTaxTotal and its sub
+# lines are cac:SubCreditNoteLine.
+PROHIBITION_OFF_SCHEMA = {
+    ("UBL-CR-629", "cac:InvoiceLine/cac:Price/cbc:ValidityPeriod"),
+    ("UBL-CR-629", "cac:CreditNoteLine/cac:Price/cbc:ValidityPeriod"),
+    ("UBL-CR-630", "cac:InvoiceLine/cac:Price/cbc:PriceList"),
+    ("UBL-CR-630", "cac:CreditNoteLine/cac:Price/cbc:PriceList"),
+    ("UBL-CR-562", "cac:CreditNoteLine/cac:WithholdingTaxTotal"),
+    ("UBL-CR-646", "cac:CreditNoteLine/cac:SubInvoiceLine"),
+}
+
+
+def cr_ids(numbers):
+    """'001 003-004' -> ['UBL-CR-001', 'UBL-CR-003', 'UBL-CR-004']"""
+    return [f"UBL-CR-{int(i.rsplit('-', 1)[1]):03d}" for i in ids(numbers)]
+
+
+def load_prohibitions():
+    """(roots, UBL-CR and UBL-DT identifier -> tested parameter value) of the asserts made at
+    the document roots"""
+    params = {p.get("name"): p.get("value") for p in ET.parse(BINDING).getroot().iter(SCH + "param")}
+    roots, tests = None, {}
+    for rule in ET.parse(ABSTRACT).getroot().iter(SCH + "rule"):
+        context = [c.strip() for c in params[rule.get("context").strip().lstrip("$")].split("|")]
+        for a in rule.iter(SCH + "assert"):
+            rid = a.get("id")
+            if not rid.startswith(("UBL-CR-", "UBL-DT-")) or context != [INVOICE, CREDIT_NOTE]:
+                continue
+            expect(a.get("test") == "$" + rid and rid not in tests, f"{rid} tests {a.get('test')}")
+            roots, tests[rid] = context, params[rid].strip()
+    expect(roots is not None, "no UBL-CR rules at the roots")
+    return roots, tests
+
+
+STEP = r"[a-z]+:[A-Za-z0-9]+"
+STEPS = STEP + r"(?:/" + STEP + r")*"
+
+
+def prohibition_rows(schema):
+    roots, tests = load_prohibitions()
+    paths, attributes, left_out = [], [], []
+    for rid, test in tests.items():
+        if m := re.fullmatch(r"not\(//@([A-Za-z]+)\)", test):
+            attributes.append((rid, m.group(1)))
+        elif not rid.startswith("UBL-CR-"):
+            continue  # the other UBL-DT rules check values, not presence
+        elif m := re.fullmatch(r"not\((" + STEPS + r")\)", test):
+            paths.append((rid, m.group(1)))
+        elif m := re.fullmatch(r"not\(\(cac:InvoiceLine\|cac:CreditNoteLine\)/(" + STEPS + r")\)", test):
+            paths += [(rid, f"{line}/{m.group(1)}") for line in ("cac:InvoiceLine", "cac:CreditNoteLine")]
+        else:
+            left_out.append(rid)
+    expect(sorted(left_out) == cr_ids(PROHIBITION_LEFT_OUT), f"left out: {sorted(left_out)}")
+    expect(len(paths) == PROHIBITION_PATHS, f"{len(paths)} paths per root, expected {PROHIBITION_PATHS}")
+    rules = sorted({r for r, _ in paths})
+    expect(rules == cr_ids(PROHIBITION_IDS) and len(rules) == PROHIBITION_RULES, f"{len(rules)} identifiers")
+    two = [r for r in rules if sum(q == r for q, _ in paths) == 2]
+    expect(two == cr_ids(PROHIBITION_LINE_IDS) and len(two) == PROHIBITION_LINE_RULES, f"two-path rules {two}")
+    # each path against the schema under the root that has its line (Invoice for the rest)
+    off = {(r, p) for r, p in paths
+           if schema_fault(schema, r, CREDIT_NOTE if p.startswith("cac:CreditNoteLine/") else INVOICE, p)}
+    expect(off == PROHIBITION_OFF_SCHEMA, f"paths off the schema: {sorted(off ^ PROHIBITION_OFF_SCHEMA)}")
+    rows = sorted(((r, root, p) for root in roots for r, p in paths),
+                  key=lambda row: (int(row[0].rsplit("-", 1)[1]),) + byte_key(row[1], row[2]))
+    attributes.sort(key=lambda a: a[0].encode())
+    expect([r for r, _ in attributes] == ATTRIBUTE_IDS, f"attribute rules {attributes}")
+    return rows, attributes
+
+
+def emit_prohibitions(rows, attributes):
+    out = [header("ubl/schematron/EN16931-UBL-syntax.sch and its abstract rules"),
+           "#pragma once\n\n#include \"formats/xml/rows.hpp\"\n\n"
+           "#include <algorithm>\n#include <array>\n#include <string_view>\n#include <tuple>\n\n"
+           "namespace belvarn_formats::ubl::prohibitions {\n\n"
+           "// the element paths CEN's UBL syntax binding fences out of the EN 16931 subset, each under\n"
+           "// both roots; by rule number, then root, then path\n"
+           f"inline constexpr std::array<xml::ProhibitionRow, {len(rows)}> rows{{{{\n"]
+    out += [f"    {{{lit(r)}, {lit(c)}, {lit(p)}}},\n" for r, c, p in rows]
+    out.append("}};\n"
+               "static_assert(std::ranges::is_sorted(rows, {}, [](const xml::ProhibitionRow& r) {\n"
+               "    return std::tuple(r.rule, r.context, r.path);\n"
+               "}));\n\n"
+               "// an attribute fenced out wherever it stands\n"
+               "struct AttributeRow {\n    std::string_view rule;\n    std::string_view name;\n};\n\n"
+               "// the attribute names CEN's UBL syntax binding fences out, by rule identifier\n"
+               f"inline constexpr std::array<AttributeRow, {len(attributes)}> attributes{{{{\n")
+    out += [f"    {{{lit(r)}, {lit(n)}}},\n" for r, n in attributes]
+    out.append("}};\n"
+               "static_assert(std::ranges::is_sorted(attributes, {}, &AttributeRow::rule));\n\n"
+               "}  // namespace belvarn_formats::ubl::prohibitions\n")
+    return "".join(out)
+
 
 def main():
     check = "--check" in sys.argv[1:]
@@ -332,6 +442,7 @@ def main():
                             "ubl/schema/*.xsd and ubl/schematron/EN16931-UBL-syntax.sch with its abstract rules",
                             "UBL-SR", once_schema, cen),
     }
+    outputs[OUT_PROHIBITIONS] = emit_prohibitions(*prohibition_rows(schema))
     return write_or_check(outputs, check)
 
 if __name__ == "__main__":
