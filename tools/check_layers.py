@@ -107,8 +107,9 @@ LAYERS = [
     (("cli/input",), ("core/text", "formats")),
     # the output writers use the command definitions of cli, which runs them
     (("cli", "cli/output"),
-     ("cli/input", "core/json", "core/report", "core/text", "core/validation", "core/validation/profile",
-      "formats/receive", "formats/zugferd")),
+     ("cli/input", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
+      "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
+      "core/validation/rules/structural", "formats/receive", "formats/zugferd")),
 ]
 
 # What a folder's tests (*_test.cpp, *_fuzz.cpp) may include besides: they may

@@ -292,6 +292,8 @@ TEST(Program, ABrokenPipeEndsNormally) {
         {{"--help"}, 0},
         {{"--version"}, 0},
         {{"validate", "--help"}, 0},
+        {{"profiles"}, 0},
+        {{"categories", "S", "O"}, 1},  // decided after the write, whatever became of it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -333,11 +335,136 @@ TEST(Program, AnUnwritableStdoutFailsTheRun) {
 
 // The same through a shell, as people write it.
 TEST(Program, PipedIntoHead) {
-    const std::string command =
-        "bash -c '\"" + std::string(BELVARN_PROGRAM) + "\" generate bash | head -1 >/dev/null; exit ${PIPESTATUS[0]}'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const std::string_view args : {"generate bash", "rules", "rules --format json"}) {
+        SCOPED_TRACE(args);
+        const std::string command = "bash -c '\"" + std::string(BELVARN_PROGRAM) + "\" " + std::string(args) +
+                                    " | head -1 >/dev/null; exit ${PIPESTATUS[0]}'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// The answers from the static tables, whole: standard output against a file under
+// testdata/golden/, or an inline text.
+TEST(Program, TableAnswersAreWhole) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // "golden:NAME" reads testdata/golden/NAME
+        std::string err;
+    };
+    const std::string not_found =
+        ". Ids are matched loosely — `BR-CO-3`, `BR-CO-03` and `br-co-3` are the same rule. The IGIC and IPSI rules "
+        "are `BR-IG-*` and `BR-IP-*` (`BR-AF-*` / `BR-AG-*` before CEN 1.3.17).\n";
+    const std::string empty_catalogue =
+        "RULE                       SEVERITY     SOURCE             TEXT\n\n0 check(s): 0 rule(s) and 0 restriction(s)\n";
+    const Case cases[] = {
+        {{"profiles"}, 0, "golden:profiles.txt", ""},
+        {{"explain", "BR-CO-10"}, 0, "golden:explain-BR-CO-10.txt", ""},
+        {{"explain", "br-co-010"}, 0, "golden:explain-BR-CO-10.txt", ""},  // ids match loosely
+        {{"explain", "BR-12"}, 0, "golden:explain-BR-12.txt", ""},          // held by the types
+        {{"explain", "BR-CO-16"}, 0, "golden:explain-BR-CO-16.txt", ""},    // wrapped; relevelled by one profile
+        {{"explain", "BR-CL-21"}, 0, "golden:explain-BR-CL-21.txt", ""},
+        {{"explain", "BR-DE-1"}, 0, "golden:explain-BR-DE-1.txt", ""},      // a restriction on a group
+        {{"explain", "BR-DE-17"}, 0, "golden:explain-BR-DE-17.txt", ""},    // a restriction to a list
+        {{"explain", "nonsense"}, 2, "", "belvarn: no rule or restriction called \"nonsense\"" + not_found},
+        {{"explain", "a\"b"}, 2, "", "belvarn: no rule or restriction called \"a\\\"b\"" + not_found},
+        {{"categories", "S", "Z"}, 0, "golden:categories-S-Z.txt", ""},
+        {{"categories", "S", "O"}, 1, "golden:categories-S-O.txt", ""},
+        {{"categories", "B", "S"}, 1, "golden:categories-B-S.txt", ""},
+        {{"categories", "S", "B", "O"}, 1, "golden:categories-S-B-O.txt", ""},  // O is named before B with S
+        {{"categories", "O", "O"}, 0, "golden:categories-O-O.txt", ""},
+        {{"categories", "AE", "AE"}, 0, "golden:categories-AE-AE.txt", ""},
+        {{"categories", "S", "s", "x"}, 2, "",
+         "belvarn: \"s\" is not a VAT category code. EN 16931 has ten, and BR-CL-17 compares them literally, so "
+         "they are case-sensitive: AE, L, M, E, S, Z, G, O, K, B\n"},
+        {{"rules", "--term", "65535"}, 0, empty_catalogue, ""},
+        {{"rules", "--term", "65535", "--profile", "peppol"}, 0,
+         empty_catalogue + "as Peppol BIS Billing 3.0 runs them. A restriction is data rather than a predicate "
+                           "(§7.3.2) — `belvarn explain BR-DE-3` says which kind.\n",
+         ""},
+        {{"rules", "--profile", "nonsense", "--term", "x"}, 2, "",
+         "belvarn: unknown profile \"nonsense\"; known: en16931, xrechnung, xrechnung-cvd, xrechnung-extension, "
+         "peppol, zugferd-minimum, zugferd-basic-wl, zugferd-basic, zugferd-extended (or a profile's full name, "
+         "an alias, or its BT-24 identifier)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Ran got = run(c.args);
+        EXPECT_EQ(got.status, c.status);
+        const bool golden = c.out.starts_with("golden:");
+        const std::string want = golden ? slurp(std::string(data) + "golden/" + c.out.substr(7)) : c.out;
+        if (golden) {
+            ASSERT_FALSE(want.empty()) << c.out;
+        }
+        EXPECT_EQ(got.out, want);
+        EXPECT_EQ(got.err, c.err);
+    }
+}
+
+TEST(Program, TermNumbersAreCheckedAsTyped) {
+    struct Case {
+        std::string value;
+        std::string_view selects;  // a rule of the term, or empty when refused
+    };
+    const Case cases[] = {
+        {"BT-BT-117", "\nBR-46 "}, {"bt-117", "\nBR-46 "}, {"+5", "\nBR-05 "}, {"0", "RULE"},
+        {"x", ""},           {"BT-", ""},          {"70000", ""},      {"bt-BT-117", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Ran got = run({"rules", "--term", c.value});
+        if (c.selects.empty()) {
+            EXPECT_EQ(got.status, 2);
+            EXPECT_EQ(got.out, "");
+            EXPECT_EQ(got.err, "belvarn: not a business term: \"" + c.value + "\". Try `BT-117` or `117`.\n");
+        } else {
+            EXPECT_EQ(got.status, 0);
+            EXPECT_NE(got.out.find(c.selects), std::string::npos) << got.out;
+            EXPECT_EQ(got.err, "");
+        }
+    }
+}
+
+// What the catalogue lists under a profile is what a report under it says it checked.
+TEST(Program, TheCatalogueCountsWhatValidateChecks) {
+    const auto parsed = [](const std::string& text) {
+        auto value = belvarn::json::parse(text, {});
+        EXPECT_TRUE(value.has_value()) << text;
+        return value ? *value : belvarn::json::Value{};
+    };
+    const auto member = [](const belvarn::json::Value& v, std::string_view key) -> const belvarn::json::Value& {
+        const auto& object = std::get<belvarn::json::Object>(v.data);
+        const auto it = std::ranges::find(object, std::string(key), &belvarn::json::Member::key);
+        EXPECT_NE(it, object.end()) << key;
+        return it->value;
+    };
+    struct Case {
+        std::string profile;
+        std::size_t checks;
+    };
+    const Case cases[] = {
+        {"en16931", 227}, {"xrechnung", 282}, {"xrechnung-cvd", 290}, {"xrechnung-extension", 296}, {"peppol", 290},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const Ran listed = run({"rules", "--profile", c.profile, "--format", "json"});
+        ASSERT_EQ(listed.status, 0);
+        const auto catalogue = parsed(listed.out);
+        const std::size_t objects = std::get<belvarn::json::Array>(member(catalogue, "rules").data).size();
+        EXPECT_EQ(objects, c.checks);
+
+        const Ran validated = run({"validate", "--require", c.profile, "--format", "json", fixture("accepted.xml")});
+        const auto reports = parsed(validated.out);
+        const auto& report = std::get<belvarn::json::Array>(reports.data).at(0);
+        // the fixture declares EN 16931: requiring it again adds no second report
+        const auto& required = member(report, "required");
+        const auto& checked = std::holds_alternative<std::nullptr_t>(required.data)
+                                  ? member(report, "rulesChecked")
+                                  : member(required, "rulesChecked");
+        EXPECT_EQ(std::get<belvarn::json::Number>(checked.data).text, std::to_string(objects));
+    }
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include "cli/generate.hpp"
 #include "cli/input/input.hpp"
+#include "cli/output/catalogue.hpp"
+#include "cli/output/explain.hpp"
 #include "cli/output/validation.hpp"
 #include "cli/write_out.hpp"
 #include "formats/receive/receive.hpp"
+#include "core/codes/codes.hpp"
+#include "core/profiles/profiles.hpp"
 #include "core/text/text.hpp"
 
 #include <csignal>
@@ -70,10 +74,69 @@ Outcome run_extract(command::Extract) { return not_available("extract"); }
 Outcome run_embed(command::Embed) { return not_available("embed"); }
 Outcome run_diff(command::Diff) { return not_available("diff"); }
 Outcome run_inspect(command::Inspect) { return not_available("inspect"); }
-Outcome run_explain(command::Explain) { return not_available("explain"); }
-Outcome run_profiles(command::Profiles) { return not_available("profiles"); }
-Outcome run_categories(command::Categories) { return not_available("categories"); }
-Outcome run_rules(command::Rules) { return not_available("rules"); }
+
+// The whole output to standard output, then the branch's status.
+Outcome written(std::string_view out, std::uint8_t status) {
+    if (auto error = write_out(std::nullopt, out)) return std::unexpected(std::move(*error));
+    return status;
+}
+
+Outcome run_explain(const command::Explain& c) {
+    std::string out;
+    if (const belvarn::validation::Rule* rule = belvarn::profiles::explain(c.rule)) {
+        output::rule(out, *rule);
+    } else if (const auto found = belvarn::profiles::explain_restriction(c.rule)) {
+        output::restriction(out, *found->profile, *found->restriction);
+    } else {
+        return std::unexpected("no rule or restriction called " + belvarn::text::quoted(c.rule) +
+                               ". Ids are matched loosely — `BR-CO-3`, `BR-CO-03` and `br-co-3` are the same "
+                               "rule. The IGIC and IPSI rules are `BR-IG-*` and `BR-IP-*` (`BR-AF-*` / `BR-AG-*` "
+                               "before CEN 1.3.17).");
+    }
+    return written(out, 0);
+}
+
+Outcome run_profiles(command::Profiles) {
+    std::string out;
+    output::profiles(out);
+    return written(out, 0);
+}
+
+Outcome run_categories(const command::Categories& c) {
+    std::vector<belvarn::codes::VatCategory> categories;
+    for (const std::string& code : c.codes) {
+        const auto category = belvarn::codes::from_code(code);
+        if (!category) {
+            return std::unexpected(belvarn::text::quoted(code) +
+                                   " is not a VAT category code. EN 16931 has ten, and BR-CL-17 compares them "
+                                   "literally, so they are case-sensitive: AE, L, M, E, S, Z, G, O, K, B");
+        }
+        categories.push_back(*category);
+    }
+    std::string out;
+    output::categories(out, categories);
+    const Outcome outcome = written(out, 0);
+    if (!outcome) return outcome;
+    return belvarn::codes::can_share_document(categories) ? 1 : 0;
+}
+
+Outcome run_rules(const command::Rules& c) {
+    const belvarn::validation::profile::Profile* profile = nullptr;
+    if (c.profile) {
+        auto resolved = resolve(*c.profile);
+        if (!resolved) return std::unexpected(std::move(resolved.error()));
+        profile = *resolved;
+    }
+    std::optional<std::uint16_t> term;
+    if (c.term) {
+        auto number = business_term(*c.term);
+        if (!number) return std::unexpected(std::move(number.error()));
+        term = *number;
+    }
+    std::string out;
+    output::catalogue(out, profile, term, c.format == CatalogueFormat::json);
+    return written(out, 0);
+}
 
 Outcome run_generate(command::Generate c) {
     // a fresh definition: the generators read the same table the parser used
@@ -117,6 +180,30 @@ std::expected<belvarn::validation::Relevel, std::string> relevelling(std::string
                                         .severity = *severity};
 }
 
+std::expected<std::uint16_t, std::string> business_term(std::string_view value) {
+    std::string_view rest = value;
+    while (rest.starts_with("BT-")) rest.remove_prefix(3);
+    while (rest.starts_with("bt-")) rest.remove_prefix(3);
+    if (rest.starts_with('+')) rest.remove_prefix(1);
+    std::uint32_t number = 0;
+    bool fits = !rest.empty();
+    for (const char c : rest) {
+        if (c < '0' || c > '9') {
+            fits = false;
+            break;
+        }
+        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+        if (number > 65535) {
+            fits = false;
+            break;
+        }
+    }
+    if (!fits) {
+        return std::unexpected("not a business term: " + belvarn::text::quoted(value) + ". Try `BT-117` or `117`.");
+    }
+    return static_cast<std::uint16_t>(number);
+}
+
 Outcome run(Command command) {
     return std::visit(
         Overloaded{
@@ -126,10 +213,10 @@ Outcome run(Command command) {
             [](command::Embed& c) { return run_embed(std::move(c)); },
             [](command::Diff& c) { return run_diff(std::move(c)); },
             [](command::Inspect& c) { return run_inspect(std::move(c)); },
-            [](command::Explain& c) { return run_explain(std::move(c)); },
+            [](command::Explain& c) { return run_explain(c); },
             [](command::Profiles& c) { return run_profiles(c); },
-            [](command::Categories& c) { return run_categories(std::move(c)); },
-            [](command::Rules& c) { return run_rules(std::move(c)); },
+            [](command::Categories& c) { return run_categories(c); },
+            [](command::Rules& c) { return run_rules(c); },
             [](command::Generate& c) { return run_generate(c); },
         },
         command);

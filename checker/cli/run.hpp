@@ -23,6 +23,10 @@ std::expected<const belvarn::validation::profile::Profile*, std::string> resolve
 // checked, possibly empty) and the severity after it; else the message naming the value.
 std::expected<belvarn::validation::Relevel, std::string> relevelling(std::string_view value);
 
+// The number of `rules --term`: leading "BT-"s, then leading "bt-"s dropped, then 0 to
+// 65535 with an optional "+"; else the message quoting the value as typed.
+std::expected<std::uint16_t, std::string> business_term(std::string_view value);
+
 // The whole program: arguments (with the program name first) in, exit status out.
 int main(int argc, const char* const* argv);
 

@@ -2,6 +2,7 @@
 
 #include "cli/generate.hpp"
 #include "cli/write_out.hpp"
+#include "core/text/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,16 +83,39 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
         {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
         {{"diff", "a.xml", "b.xml"}, "diff is not available yet in this build"},
         {{"inspect", "a.xml"}, "inspect is not available yet in this build"},
-        {{"explain", "BR-01"}, "explain is not available yet in this build"},
-        {{"profiles"}, "profiles is not available yet in this build"},
-        {{"categories", "S"}, "categories is not available yet in this build"},
-        {{"rules"}, "rules is not available yet in this build"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const Outcome got = run(parsed(c.args));
         ASSERT_FALSE(got.has_value());
         EXPECT_EQ(got.error(), c.message);
+    }
+}
+
+TEST(Run, BusinessTermsTakeTheirPrefixesOnceOrRepeated) {
+    struct Case {
+        std::string_view value;
+        std::optional<std::uint16_t> want;  // none: refused
+    };
+    const Case cases[] = {
+        {"117", 117},   {"BT-117", 117}, {"BT-BT-117", 117}, {"bt-117", 117}, {"BT-bt-117", 117},
+        {"+5", 5},      {"0", 0},        {"65535", 65535},   {"007", 7},
+        {"x", {}},      {"BT-", {}},     {"", {}},           {"70000", {}}, {"65536", {}},
+        {"bt-BT-117", {}},  // the upper-case prefixes go first
+        {"++5", {}},    {"-5", {}},      {" 5", {}},         {"5 ", {}},    {"BT-+", {}},
+        {"99999999999999999999", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto got = business_term(c.value);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (got) {
+            EXPECT_EQ(*got, *c.want);
+        } else {
+            // the value as typed, not what is left of it
+            EXPECT_EQ(got.error(),
+                      "not a business term: " + belvarn::text::quoted(c.value) + ". Try `BT-117` or `117`.");
+        }
     }
 }
 

@@ -144,6 +144,21 @@ std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
 
 bool is_blank(std::string_view s) { return trim_start(s).empty(); }
 
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;  // of the current word
+    for (std::size_t pos = 0; pos < s.size();) {
+        const Decoded d = decode(s, pos);
+        if (d.valid && is_white_space(d.scalar)) {
+            if (pos > start) out.push_back(s.substr(start, pos - start));
+            start = pos + d.length;
+        }
+        pos += d.length;
+    }
+    if (s.size() > start) out.push_back(s.substr(start));
+    return out;
+}
+
 namespace {
 
 std::u16string to_utf16(std::string_view s) {

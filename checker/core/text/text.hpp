@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace belvarn::text {
 
@@ -43,6 +44,8 @@ std::string_view trim(std::string_view s);
 std::string_view trim_start(std::string_view s);
 std::string_view trim_end(std::string_view s);
 bool is_blank(std::string_view s);
+// The text split at every run of white space: no empty words, none at either end.
+std::vector<std::string_view> words(std::string_view s);
 
 // Full Unicode case mapping (ß upper-cases to SS), locale independent.
 std::string to_upper(std::string_view s);

@@ -127,6 +127,26 @@ TEST(Trim, EndAgreesWithDecodingFromTheStart) {
     }
 }
 
+TEST(Words, SplitAtRunsOfUnicodeWhiteSpace) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> want;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" \t\n ", {}},
+        {"one", {"one"}},
+        {"  a  b\n\nc ", {"a", "b", "c"}},
+        {"a\u00A0b\u3000c", {"a", "b", "c"}},  // no-break and ideographic spaces split too
+        {"a\u200Bb", {"a\u200Bb"}},            // zero width space is no white space
+        {"\xFF \xFE", {"\xFF", "\xFE"}},      // invalid bytes belong to words
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(words(c.text), c.want);
+    }
+}
+
 TEST(CaseMapping, IsFullUnicode) {
     EXPECT_EQ(to_upper("straße"), "STRASSE");
     EXPECT_EQ(to_lower("ÄÖÜ"), "äöü");
