@@ -5,10 +5,12 @@
 #include "formats/cii/read/read.hpp"
 #include "formats/ubl/once.hpp"
 #include "formats/ubl/read/read.hpp"
+#include "formats/xml/empty.hpp"
 #include "formats/xml/once.hpp"
 
 #include <array>
 #include <iterator>
+#include <span>
 #include <utility>
 
 namespace belvarn_formats {
@@ -77,6 +79,13 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
     const bool is_cii = *syntax == Syntax::cii;
     const xml::Once& once = is_cii ? cii::once_table() : ubl::once_table();
     const std::vector<xml::Duplicate> hits = xml::duplicates(*doc, once);
+    // before the cut: an empty further occurrence is empty too
+    static constexpr std::array<std::string_view, 1> cii_may_be_empty{"ApplicableHeaderTradeDelivery"};
+    std::vector<std::string> empty;  // paths: the tree is parsed again after a cut
+    for (const xml::Node e : xml::empty_elements(root, is_cii ? std::span<const std::string_view>(cii_may_be_empty)
+                                                              : std::span<const std::string_view>{})) {
+        empty.push_back(xml::path_of(e));
+    }
 
     Read out;
     out.syntax = *syntax;
@@ -93,14 +102,21 @@ std::expected<Read, Error> read_xml(std::string_view bytes) {
     }
 
     std::vector<report::Entry> read_entries;
+    const auto read_with = [&](auto& reader) {
+        for (std::string& path : empty) reader.record.empty_element(std::move(path));
+        out.invoice = reader.read(xml::document_element(*doc));
+        const auto counts = reader.record.tax_totals;
+        read_entries = std::move(reader).finish();
+        if (counts) {
+            for (report::Entry& e : record::tax_total_entries(*counts)) read_entries.push_back(std::move(e));
+        }
+    };
     if (is_cii) {
         cii::read::Reader reader;
-        out.invoice = reader.read(xml::document_element(*doc));
-        read_entries = std::move(reader).finish();
+        read_with(reader);
     } else {
         ubl::read::Reader reader;
-        out.invoice = reader.read(xml::document_element(*doc));
-        read_entries = std::move(reader).finish();
+        read_with(reader);
     }
     out.entries.insert(out.entries.end(), std::make_move_iterator(read_entries.begin()),
                        std::make_move_iterator(read_entries.end()));

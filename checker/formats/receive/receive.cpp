@@ -3,6 +3,7 @@
 #include "core/text/text.hpp"
 #include "core/validation/check.hpp"
 
+#include <array>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -17,18 +18,63 @@ using report::Layer;
 using report::Validity;
 using belvarn::validation::Severity;
 
-// The KoSIT configuration of XRechnung reports these CEN warnings as errors.
-constexpr belvarn::validation::profile::ArtefactRef kosit_configuration{
-    "KoSIT", "itplr-kosit/validator-configuration-xrechnung", "v2026-08-31"};
+using belvarn::validation::profile::ArtefactRef;
 
-bool carries_kosit_configuration(const Profile& profile) {
+// An artefact whose presence in a profile makes some document-level warnings errors.
+struct Judge {
+    ArtefactRef artefact;
+    std::string_view said;  // its name in the message of a raised entry
+};
+
+constexpr Judge kosit_configuration{
+    {"KoSIT", "itplr-kosit/validator-configuration-xrechnung", "v2026-08-31"}, "KoSIT's configuration"};
+constexpr Judge peppol_rules{
+    {"OpenPeppol", "OpenPEPPOL/peppol-bis-invoice-3", "5df0eff7c8efafd7c79c0dacce55082d175db759"}, "the Peppol rules"};
+
+// A warning entry of `rule` that is an error under a profile carrying `by`.
+struct Raise {
+    std::string_view rule;
+    const Judge* by;
+    std::string_view root{};  // only below this document element; any when empty
+};
+
+constexpr std::array<Raise, 14> raised{{
+    {"CII-SR-452", &kosit_configuration},
+    {"CII-SR-453", &kosit_configuration},
+    {"CII-SR-454", &kosit_configuration},
+    {"CII-SR-457", &peppol_rules},  // a second project reference
+    {"CII-SR-458", &peppol_rules},  // a second header invoiced object
+    {"CII-SR-474", &peppol_rules},  // a second line invoiced object
+    // CEN's CII binding knows no rule on empty elements; only KoSIT's applies one there
+    {"PEPPOL-EN16931-R008", &kosit_configuration, "CrossIndustryInvoice"},
+    {"PEPPOL-EN16931-R008", &peppol_rules, "Invoice"},
+    {"PEPPOL-EN16931-R008", &peppol_rules, "CreditNote"},
+    {"PEPPOL-EN16931-R043", &peppol_rules},
+    {"PEPPOL-EN16931-R044", &peppol_rules},
+    {"PEPPOL-EN16931-R053", &peppol_rules},
+    {"PEPPOL-EN16931-R054", &peppol_rules},
+    {"PEPPOL-EN16931-R080", &peppol_rules},  // a UBL credit note's second project reference
+}};
+
+bool carries(const Profile& profile, const ArtefactRef& artefact) {
     for (const auto& a : profile.artefacts) {
-        if (a.publisher == kosit_configuration.publisher && a.repository == kosit_configuration.repository &&
-            a.version == kosit_configuration.version) {
+        if (a.publisher == artefact.publisher && a.repository == artefact.repository && a.version == artefact.version) {
             return true;
         }
     }
     return false;
+}
+
+bool below(std::string_view path, std::string_view root) {
+    return root.empty() || (path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/'));
+}
+
+const Judge* judge_of(const Entry& e, const Profile& profile) {
+    if (!e.rule) return nullptr;
+    for (const Raise& r : raised) {
+        if (r.rule == *e.rule && below(e.path, r.root) && carries(profile, r.by->artefact)) return r.by;
+    }
+    return nullptr;
 }
 
 bool is_fatal(const Entry& e) { return report::level(e) == Severity::fatal; }
@@ -142,7 +188,9 @@ std::vector<Entry> container_entries(std::span<const zugferd::extract::Divergenc
 Split document_entries(std::vector<Entry> entries) {
     Split out;
     for (Entry& e : entries) {
-        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated || e.kind == Kind::schema;
+        // prohibited: what a rule of some profiles forbids, judged per profile like a repeat
+        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated ||
+                                    e.kind == Kind::schema || e.kind == Kind::prohibited;
         (document_level ? out.document : out.syntax).push_back(std::move(e));
     }
     return out;
@@ -150,14 +198,22 @@ Split document_entries(std::vector<Entry> entries) {
 
 std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& profile) {
     std::vector<Entry> out(document.begin(), document.end());
-    if (!carries_kosit_configuration(profile)) return out;
     for (Entry& e : out) {
-        if (e.kind != Kind::repeated || !e.rule) continue;
-        if (*e.rule != "CII-SR-452" && *e.rule != "CII-SR-453" && *e.rule != "CII-SR-454") continue;
-        e.kind = Kind::duplicate;
-        e.message = "a further occurrence of an element CEN's syntax rule allows once, which KoSIT's configuration "
-                    "reports as an error under " +
-                    std::string(profile.name) + "; the first is read, this one is not";
+        if (e.kind != Kind::repeated && e.kind != Kind::prohibited) continue;
+        const Judge* judge = judge_of(e, profile);
+        if (judge == nullptr) continue;
+        const std::string under = std::string(judge->said) + " reports as an error under " + std::string(profile.name);
+        if (e.kind == Kind::prohibited) {
+            e.kind = Kind::schema;
+            e.message += "; " + under;
+        } else if (e.rule->starts_with("CII-SR-")) {
+            e.kind = Kind::duplicate;
+            e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + under +
+                        "; the first is read, this one is not";
+        } else {
+            e.kind = Kind::duplicate;
+            e.message += "; " + under;
+        }
     }
     return out;
 }

@@ -71,12 +71,14 @@ std::vector<report::Entry> container_entries(std::span<const zugferd::extract::D
 
 struct Split {
     std::vector<report::Entry> syntax;    // everything else
-    std::vector<report::Entry> document;  // duplicate, repeated and schema: the schema layer
+    std::vector<report::Entry> document;  // duplicate, repeated, schema and prohibited: the schema layer
 };
 Split document_entries(std::vector<report::Entry> entries);
 
 // The document-level entries as the profile judges them: under KoSIT's XRechnung
-// configuration the CEN warnings CII-SR-452 to 454 are errors.
+// configuration the CEN warnings CII-SR-452 to 454 are errors; under the Peppol rules
+// CII-SR-457, 458 and 474 and the Peppol rules' own warnings (empty elements, literal
+// indicators, tax total counts) are.
 std::vector<report::Entry> schema_under(std::span<const report::Entry> document, const Profile& profile);
 
 // "{kind} {path} ({term})" or "{kind} {path}" per fatal-level entry, joined by "; "
