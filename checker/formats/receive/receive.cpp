@@ -23,13 +23,13 @@ using belvarn::validation::profile::ArtefactRef;
 // An artefact whose presence in a profile makes some document-level warnings errors.
 struct Judge {
     ArtefactRef artefact;
-    std::string_view said;  // its name in the message of a raised entry
+    std::string_view says;  // who reports, in the message of a raised entry
 };
 
 constexpr Judge kosit_configuration{
-    {"KoSIT", "itplr-kosit/validator-configuration-xrechnung", "v2026-08-31"}, "KoSIT's configuration"};
+    {"KoSIT", "itplr-kosit/validator-configuration-xrechnung", "v2026-08-31"}, "KoSIT's configuration reports"};
 constexpr Judge peppol_rules{
-    {"OpenPeppol", "OpenPEPPOL/peppol-bis-invoice-3", "5df0eff7c8efafd7c79c0dacce55082d175db759"}, "the Peppol rules"};
+    {"OpenPeppol", "OpenPEPPOL/peppol-bis-invoice-3", "5df0eff7c8efafd7c79c0dacce55082d175db759"}, "the Peppol rules report"};
 
 // A warning entry of `rule` that is an error under a profile carrying `by`.
 struct Raise {
@@ -202,18 +202,15 @@ std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& 
         if (e.kind != Kind::repeated && e.kind != Kind::prohibited) continue;
         const Judge* judge = judge_of(e, profile);
         if (judge == nullptr) continue;
-        const std::string under = std::string(judge->said) + " reports as an error under " + std::string(profile.name);
-        if (e.kind == Kind::prohibited) {
-            e.kind = Kind::schema;
-            e.message += "; " + under;
-        } else if (e.rule->starts_with("CII-SR-")) {
-            e.kind = Kind::duplicate;
-            e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + under +
+        const std::string says(judge->says);
+        const std::string under = " as an error under " + std::string(profile.name);
+        if (e.kind == Kind::repeated && e.rule->starts_with("CII-SR-")) {
+            e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + says + under +
                         "; the first is read, this one is not";
         } else {
-            e.kind = Kind::duplicate;
-            e.message += "; " + under;
+            e.message += "; " + says + " it" + under;
         }
+        e.kind = e.kind == Kind::prohibited ? Kind::schema : Kind::duplicate;
     }
     return out;
 }

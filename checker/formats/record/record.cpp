@@ -186,7 +186,10 @@ std::vector<Entry> tax_total_entries(const TaxTotalCounts& counts) {
                                       std::to_string(wanted))
                           .with_rule(rule));
     };
-    report("PEPPOL-EN16931-R053", "with the VAT breakdown", counts.with_breakdown, 1);
+    if (!counts.breakdown_apart || counts.with_breakdown > 1) {
+        report("PEPPOL-EN16931-R053", counts.breakdown_apart ? "in the invoice currency" : "with the VAT breakdown",
+               counts.with_breakdown, 1);
+    }
     report("PEPPOL-EN16931-R054",
            counts.accounting_currency ? "without the VAT breakdown, with BT-6 present"
                                       : "without the VAT breakdown, with BT-6 absent",

@@ -40,6 +40,8 @@ struct TaxTotalCounts {
     std::size_t with_breakdown = 0;
     std::size_t without = 0;
     bool accounting_currency = false;  // BT-6 present
+    // CII: the breakdown stands apart from the totals, so BT-110 may be absent
+    bool breakdown_apart = false;
 };
 
 // Made empty for one document, filled by one read, consumed by finish.

@@ -186,6 +186,10 @@ TEST(RecordTaxTotals, EachWrongCountIsOneEntry) {
         {{.path = "Invoice", .with_breakdown = 1, .accounting_currency = true}, {"PEPPOL-EN16931-R054"}},
         {{.path = "Invoice", .without = 2, .accounting_currency = true},
          {"PEPPOL-EN16931-R053", "PEPPOL-EN16931-R054"}},
+        // CII: BT-110 may be absent, but not written twice
+        {{.path = "Invoice", .breakdown_apart = true}, {}},
+        {{.path = "Invoice", .with_breakdown = 2, .breakdown_apart = true}, {"PEPPOL-EN16931-R053"}},
+        {{.path = "Invoice", .with_breakdown = 1, .without = 1, .breakdown_apart = true}, {"PEPPOL-EN16931-R054"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.counts.with_breakdown) + " with, " + std::to_string(c.counts.without) +

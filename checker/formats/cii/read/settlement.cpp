@@ -379,6 +379,7 @@ void Walk::totals(Node summation) {
 
 void Walk::count_tax_totals(Node summation) {
     // CII has no breakdown inside a tax total: the one in the invoice currency stands for it
+    // and may be absent
     std::size_t in_invoice_currency = 0;
     std::size_t other = 0;
     for (const Node child : xml::kids(summation)) {
@@ -391,6 +392,7 @@ void Walk::count_tax_totals(Node summation) {
         .with_breakdown = in_invoice_currency,
         .without = other,
         .accounting_currency = invoice.vat_accounting_currency.has_value(),
+        .breakdown_apart = true,
     };
 }
 
