@@ -5,10 +5,12 @@
 #include "formats/cii/read/read.hpp"
 #include "formats/ubl/once.hpp"
 #include "formats/ubl/read/read.hpp"
+#include "formats/xml/empty.hpp"
 #include "formats/xml/once.hpp"
 
 #include <array>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -79,6 +81,13 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
     const bool is_cii = *syntax == Syntax::cii;
     const xml::Once& once = is_cii ? cii::once_table() : ubl::once_table();
     const std::vector<xml::Duplicate> hits = xml::duplicates(*doc, once);
+    // before the cut: an empty further occurrence is empty too
+    static constexpr std::array<std::string_view, 1> cii_may_be_empty{"ApplicableHeaderTradeDelivery"};
+    std::vector<std::string> empty;  // paths: the tree is parsed again after a cut
+    for (const xml::Node e : xml::empty_elements(root, is_cii ? std::span<const std::string_view>(cii_may_be_empty)
+                                                              : std::span<const std::string_view>{})) {
+        empty.push_back(xml::path_of(e));
+    }
 
     Read out;
     out.syntax = *syntax;
@@ -95,14 +104,21 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
     }
 
     std::vector<report::Entry> read_entries;
+    const auto read_with = [&](auto& reader) {
+        for (std::string& path : empty) reader.record.empty_element(std::move(path));
+        out.invoice = reader.read(xml::document_element(*doc));
+        const auto counts = reader.record.tax_totals;
+        read_entries = std::move(reader).finish();
+        if (counts) {
+            for (report::Entry& e : record::tax_total_entries(*counts)) read_entries.push_back(std::move(e));
+        }
+    };
     if (is_cii) {
         cii::read::Reader reader;
-        out.invoice = reader.read(xml::document_element(*doc));
-        read_entries = std::move(reader).finish();
+        read_with(reader);
     } else {
         ubl::read::Reader reader;
-        out.invoice = reader.read(xml::document_element(*doc));
-        read_entries = std::move(reader).finish();
+        read_with(reader);
     }
     out.entries.insert(out.entries.end(), std::make_move_iterator(read_entries.begin()),
                        std::make_move_iterator(read_entries.end()));
@@ -124,7 +140,9 @@ Split document_entries(std::vector<report::Entry> entries) {
     using report::Kind;
     Split out;
     for (report::Entry& e : entries) {
-        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated || e.kind == Kind::schema;
+        // prohibited: what a rule of some profiles forbids, judged per profile like a repeat
+        const bool document_level = e.kind == Kind::duplicate || e.kind == Kind::repeated ||
+                                    e.kind == Kind::schema || e.kind == Kind::prohibited;
         (document_level ? out.document : out.syntax).push_back(std::move(e));
     }
     return out;

@@ -59,7 +59,7 @@ std::vector<report::Entry> container_entries(std::span<const zugferd::extract::D
 
 struct Split {
     std::vector<report::Entry> syntax;    // everything else
-    std::vector<report::Entry> document;  // duplicate, repeated and schema: the schema layer
+    std::vector<report::Entry> document;  // duplicate, repeated, schema and prohibited: the schema layer
 };
 Split document_entries(std::vector<report::Entry> entries);
 

@@ -57,10 +57,34 @@ constexpr std::array<ArtefactRef, 4> XRECHNUNG_ARTEFACTS{validation::profile::CE
                                                          KOSIT_CONFIGURATION, OPENPEPPOL};
 constexpr std::array<ArtefactRef, 2> PEPPOL_ARTEFACTS{validation::profile::CEN, OPENPEPPOL};
 
-// KoSIT's configuration reports these CEN syntax warnings as errors.
-constexpr std::array<std::string_view, 3> KOSIT_SYNTAX_ERROR_RULES{"CII-SR-452", "CII-SR-453", "CII-SR-454"};
-constexpr validation::profile::SyntaxErrors KOSIT_SYNTAX_ERRORS{.by = "KoSIT's configuration",
-                                                                .rules = KOSIT_SYNTAX_ERROR_RULES};
+// The document-level warnings that the validator configurations report as errors.
+using validation::profile::SyntaxError;
+constexpr std::string_view KOSIT_SAYS = "KoSIT's configuration reports";
+constexpr std::string_view PEPPOL_SAYS = "the Peppol rules report";
+constexpr std::array<SyntaxError, 10> PEPPOL_SYNTAX_ERRORS{{
+    {"CII-SR-457", PEPPOL_SAYS},  // a second project reference
+    {"CII-SR-458", PEPPOL_SAYS},  // a second header invoiced object
+    {"CII-SR-474", PEPPOL_SAYS},  // a second line invoiced object
+    {"PEPPOL-EN16931-R008", PEPPOL_SAYS, "Invoice"},
+    {"PEPPOL-EN16931-R008", PEPPOL_SAYS, "CreditNote"},
+    {"PEPPOL-EN16931-R043", PEPPOL_SAYS},
+    {"PEPPOL-EN16931-R044", PEPPOL_SAYS},
+    {"PEPPOL-EN16931-R053", PEPPOL_SAYS},
+    {"PEPPOL-EN16931-R054", PEPPOL_SAYS},
+    {"PEPPOL-EN16931-R080", PEPPOL_SAYS},  // a UBL credit note's second project reference
+}};
+// XRechnung ships KoSIT's configuration and the Peppol rules
+constexpr auto XRECHNUNG_SYNTAX_ERRORS = [] {
+    std::array<SyntaxError, 4 + PEPPOL_SYNTAX_ERRORS.size()> out{{
+        {"CII-SR-452", KOSIT_SAYS},
+        {"CII-SR-453", KOSIT_SAYS},
+        {"CII-SR-454", KOSIT_SAYS},
+        // CEN's CII binding knows no rule on empty elements; only KoSIT's applies one there
+        {"PEPPOL-EN16931-R008", KOSIT_SAYS, "CrossIndustryInvoice"},
+    }};
+    std::ranges::copy(PEPPOL_SYNTAX_ERRORS, out.begin() + 4);
+    return out;
+}();
 
 // ---- names ----
 
@@ -169,7 +193,7 @@ constexpr Profile XRECHNUNG{
     .restrictions = XRECHNUNG_RESTRICTIONS,
     .rules = XRECHNUNG_RULES,
     .relevel = XRECHNUNG_RELEVEL,
-    .syntax_errors = KOSIT_SYNTAX_ERRORS,
+    .syntax_errors = XRECHNUNG_SYNTAX_ERRORS,
 };
 
 constexpr Profile XRECHNUNG_CVD{
@@ -181,7 +205,7 @@ constexpr Profile XRECHNUNG_CVD{
     .restrictions = XRECHNUNG_RESTRICTIONS,
     .rules = XRECHNUNG_CVD_RULES,
     .relevel = XRECHNUNG_CVD_RELEVEL,
-    .syntax_errors = KOSIT_SYNTAX_ERRORS,
+    .syntax_errors = XRECHNUNG_SYNTAX_ERRORS,
 };
 
 constexpr Profile XRECHNUNG_EXTENSION{
@@ -194,7 +218,7 @@ constexpr Profile XRECHNUNG_EXTENSION{
     .rules = XRECHNUNG_EXTENSION_RULES,
     .admitted_extensions = EXTENSION_GROUPS,
     .relevel = XRECHNUNG_EXTENSION_RELEVEL,
-    .syntax_errors = KOSIT_SYNTAX_ERRORS,
+    .syntax_errors = XRECHNUNG_SYNTAX_ERRORS,
 };
 
 constexpr Profile PEPPOL_BIS_3{
@@ -205,6 +229,7 @@ constexpr Profile PEPPOL_BIS_3{
     .also_conforms_to = PEPPOL_CONFORMS,
     .artefacts = PEPPOL_ARTEFACTS,
     .rules = peppol::BIS_RULES,
+    .syntax_errors = PEPPOL_SYNTAX_ERRORS,
 };
 
 constexpr Profile ZUGFERD_MINIMUM{

@@ -296,21 +296,28 @@ TEST(Profile, RecordsAsListed) {
     EXPECT_EQ(PEPPOL_BIS_3.rules.back()->id, "PEPPOL-COMMON-R057");
 }
 
-TEST(Profile, SyntaxErrorsExactlyUnderTheKoSITConfiguration) {
-    for (const Profile* p : std::array<const Profile*, 9>{&EN16931, &XRECHNUNG, &XRECHNUNG_CVD, &XRECHNUNG_EXTENSION, &PEPPOL_BIS_3,
-                                       &ZUGFERD_MINIMUM, &ZUGFERD_BASIC_WL, &ZUGFERD_BASIC, &ZUGFERD_EXTENDED}) {
+// Which warnings a profile raises follows from the artefacts it ships: KoSIT's
+// configuration raises CEN's CII-SR-452..454, the Peppol rules their own.
+TEST(Profile, SyntaxErrorsFollowTheArtefacts) {
+    for (const Profile* p : std::array<const Profile*, 9>{&EN16931, &XRECHNUNG, &XRECHNUNG_CVD, &XRECHNUNG_EXTENSION,
+                                                          &PEPPOL_BIS_3, &ZUGFERD_MINIMUM, &ZUGFERD_BASIC_WL,
+                                                          &ZUGFERD_BASIC, &ZUGFERD_EXTENDED}) {
         SCOPED_TRACE(p->key);
-        const bool kosit = std::ranges::any_of(p->artefacts, [](const validation::profile::ArtefactRef& a) {
-            return a.repository == "itplr-kosit/validator-configuration-xrechnung";
-        });
-        if (!kosit) {
-            EXPECT_TRUE(p->syntax_errors.rules.empty());
-            continue;
+        const auto ships = [p](std::string_view repository) {
+            return std::ranges::any_of(p->artefacts, [&](const auto& a) { return a.repository == repository; });
+        };
+        const auto raises = [p](std::string_view rule, std::string_view says) {
+            return std::ranges::any_of(p->syntax_errors, [&](const auto& r) { return r.rule == rule && r.says == says; });
+        };
+        const bool kosit = ships("itplr-kosit/validator-configuration-xrechnung");
+        const bool peppol = ships("OpenPEPPOL/peppol-bis-invoice-3");
+        EXPECT_EQ(raises("CII-SR-452", "KoSIT's configuration reports"), kosit);
+        EXPECT_EQ(raises("CII-SR-454", "KoSIT's configuration reports"), kosit);
+        EXPECT_EQ(raises("PEPPOL-EN16931-R043", "the Peppol rules report"), peppol);
+        EXPECT_EQ(raises("CII-SR-457", "the Peppol rules report"), peppol);
+        if (!kosit && !peppol) {
+            EXPECT_TRUE(p->syntax_errors.empty());
         }
-        EXPECT_EQ(p->syntax_errors.by, "KoSIT's configuration");
-        ASSERT_EQ(p->syntax_errors.rules.size(), 3u);
-        EXPECT_EQ(p->syntax_errors.rules[0], "CII-SR-452");
-        EXPECT_EQ(p->syntax_errors.rules[2], "CII-SR-454");
     }
 }
 

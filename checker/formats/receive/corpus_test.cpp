@@ -57,7 +57,13 @@ TEST(ReceiveExample, ChangedDeclarations) {
         std::vector<std::string> reasons;
     };
     const Case cases[] = {
-        {"BT-24 absent", replaced(example, guideline, ""), Recommendation::reject,
+        // the whole parameter: an empty one is an error of its own under XRechnung
+        {"BT-24 absent",
+         replaced(example,
+                  "<ram:GuidelineSpecifiedDocumentContextParameter>\n      " + guideline +
+                      "\n    </ram:GuidelineSpecifiedDocumentContextParameter>",
+                  ""),
+         Recommendation::reject,
          {"BT-24 is absent, so no profile matches; the core rules ran for information",
           "under the required XRechnung 3.0: 1 fatal finding(s): BR-01"}},
         {"MINIMUM", minimum, Recommendation::undefined,

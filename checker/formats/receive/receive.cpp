@@ -18,6 +18,19 @@ using report::Layer;
 using report::Validity;
 using belvarn::validation::Severity;
 
+// Whether an entry path lies below a document element; every path when none is named.
+bool below(std::string_view path, std::string_view root) {
+    return root.empty() || (path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/'));
+}
+
+const belvarn::validation::profile::SyntaxError* raised_by(const Entry& e, const Profile& profile) {
+    if (!e.rule) return nullptr;
+    const auto it = std::ranges::find_if(profile.syntax_errors, [&](const auto& r) {
+        return r.rule == *e.rule && below(e.path, r.root);
+    });
+    return it == profile.syntax_errors.end() ? nullptr : &*it;
+}
+
 bool is_fatal(const Entry& e) { return report::level(e) == Severity::fatal; }
 
 bool is_invalid(const Validity& v) { return v.state == Validity::State::invalid; }
@@ -118,14 +131,19 @@ std::string to_string(Recommendation r, const belvarn::fmt::Spec& spec) {
 
 std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& profile) {
     std::vector<Entry> out(document.begin(), document.end());
-    const auto& raised = profile.syntax_errors;
     for (Entry& e : out) {
-        if (e.kind != Kind::repeated || !e.rule || std::ranges::find(raised.rules, *e.rule) == raised.rules.end()) {
-            continue;
+        if (e.kind != Kind::repeated && e.kind != Kind::prohibited) continue;
+        const auto* raised = raised_by(e, profile);
+        if (raised == nullptr) continue;
+        const std::string says(raised->says);
+        const std::string under = " as an error under " + std::string(profile.name);
+        if (e.kind == Kind::repeated && e.rule->starts_with("CII-SR-")) {
+            e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + says + under +
+                        "; the first is read, this one is not";
+        } else {
+            e.message += "; " + says + " it" + under;
         }
-        e.kind = Kind::duplicate;
-        e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + std::string(raised.by) +
-                    " reports as an error under " + std::string(profile.name) + "; the first is read, this one is not";
+        e.kind = e.kind == Kind::prohibited ? Kind::schema : Kind::duplicate;
     }
     return out;
 }

@@ -67,8 +67,9 @@ std::string to_string(const Received& received, const belvarn::fmt::Spec& spec =
 
 // ---- the steps of the decision (the front door sorts a read's entries into layers)
 
-// The document-level entries as the profile judges them: a repeated entry whose rule
-// the profile's syntax_errors names is a duplicate.
+// The document-level entries as the profile judges them: a repeated or prohibited
+// entry whose rule the profile's syntax_errors name (below their root, when they name
+// one) is an error, as the validator configuration the profile ships with reports it.
 std::vector<report::Entry> schema_under(std::span<const report::Entry> document, const Profile& profile);
 
 // "{kind} {path} ({term})" or "{kind} {path}" per fatal-level entry, joined by "; "

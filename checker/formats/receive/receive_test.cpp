@@ -183,6 +183,55 @@ TEST(Receive, KositConfigurationMakesCenWarningsErrors) {
     EXPECT_EQ(schema_under(std::vector{repeated_452()}, profiles::PEPPOL_BIS_3).at(0), repeated_452());
 }
 
+TEST(Receive, PeppolWarningsAreErrorsUnderProfilesCarryingThePeppolRules) {
+    struct Case {
+        std::string_view name;
+        Entry entry;
+        const Profile* profile;
+        Kind want;
+    };
+    const auto entry = [](Kind kind, std::string_view path, std::string_view rule) {
+        return Entry::make(kind, std::string(path), "as read").with_rule(rule);
+    };
+    const std::string cii_project = "CrossIndustryInvoice/SupplyChainTradeTransaction/ApplicableHeaderTradeAgreement/"
+                                    "AdditionalReferencedDocument";
+    const Case cases[] = {
+        {"CEN warning, Peppol", entry(Kind::repeated, cii_project, "CII-SR-457"), &profiles::PEPPOL_BIS_3,
+         Kind::duplicate},
+        {"CEN warning, XRechnung", entry(Kind::repeated, cii_project, "CII-SR-474"), &profiles::XRECHNUNG,
+         Kind::duplicate},
+        {"CEN warning, EN 16931", entry(Kind::repeated, cii_project, "CII-SR-458"), &profiles::EN16931,
+         Kind::repeated},
+        {"UBL empty element, Peppol", entry(Kind::prohibited, "Invoice/Note", "PEPPOL-EN16931-R008"),
+         &profiles::PEPPOL_BIS_3, Kind::schema},
+        {"UBL empty element, EN 16931", entry(Kind::prohibited, "CreditNote/Note", "PEPPOL-EN16931-R008"),
+         &profiles::EN16931, Kind::prohibited},
+        {"CII empty element, Peppol", entry(Kind::prohibited, "CrossIndustryInvoice/X", "PEPPOL-EN16931-R008"),
+         &profiles::PEPPOL_BIS_3, Kind::prohibited},
+        {"CII empty element, XRechnung", entry(Kind::prohibited, "CrossIndustryInvoice/X", "PEPPOL-EN16931-R008"),
+         &profiles::XRECHNUNG_EXTENSION, Kind::schema},
+        {"root named like a prefix", entry(Kind::prohibited, "InvoiceX/Note", "PEPPOL-EN16931-R008"),
+         &profiles::PEPPOL_BIS_3, Kind::prohibited},
+        {"digit indicator, XRechnung", entry(Kind::prohibited, "AllowanceCharge/ChargeIndicator", "PEPPOL-EN16931-R043"),
+         &profiles::XRECHNUNG_CVD, Kind::schema},
+        {"tax total count, EN 16931", entry(Kind::prohibited, "Invoice", "PEPPOL-EN16931-R053"), &profiles::EN16931,
+         Kind::prohibited},
+        {"second project reference, Peppol", entry(Kind::repeated, "CreditNote/AdditionalDocumentReference",
+                                                   "PEPPOL-EN16931-R080"),
+         &profiles::PEPPOL_BIS_3, Kind::duplicate},
+        {"a malformed entry keeps its kind", entry(Kind::malformed, "AllowanceCharge/ChargeIndicator",
+                                                   "PEPPOL-EN16931-R043"),
+         &profiles::EN16931, Kind::malformed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Entry> got = schema_under(std::vector{c.entry}, *c.profile);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, c.want);
+        EXPECT_EQ(got[0].message == "as read", c.want == c.entry.kind);
+    }
+}
+
 TEST(Receive, ContainerDivergences) {
     using zugferd::extract::Divergence;
     Read read = read_of(sample());

@@ -49,6 +49,12 @@ void Record::differs(std::string_view path, std::string_view what, std::string_v
         Entry::make(Kind::duplicate, path, std::move(message)).with_term(term).with_value(value).with_rule(rule));
 }
 
+void Record::empty_element(std::string path) {
+    entries.push_back(Entry::make(Kind::prohibited, std::move(path),
+                                  "an element with neither child elements nor text; read as absent")
+                          .with_rule("PEPPOL-EN16931-R008"));
+}
+
 void Record::not_mapped(std::string_view group, Node child) {
     std::string key(group);
     key.append("/").append(xml::name(child));
@@ -140,16 +146,41 @@ std::optional<belvarn::numeric::Decimal> unit_price(Record& record, Node parent,
     return decimal(record, parent, name, term);
 }
 
-bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path) {
-    if (text == "true" || text == "1") return true;
-    if (text == "false" || text == "0") return false;
+void digit_indicator(Record& record, const std::optional<std::string>& text, std::string_view path) {
+    if (text != "1" && text != "0") return;
+    record.entries.push_back(Entry::make(Kind::prohibited, path,
+                                             std::string("an xs:boolean written as a digit; read as ") +
+                                                 (*text == "1" ? "true" : "false"))
+                                 .with_value(*text)
+                                 .with_hint(boolean_hint)
+                                 .with_rule(literal_indicator_rule));
+}
+
+void price_indicator(Record& record, const std::optional<std::string>& text, std::string_view path) {
+    if (text == "false") return;
+    Entry e = Entry::make(Kind::prohibited, path, "a price-level allowance or charge whose indicator is not `false`")
+                  .with_hint("the value must be `false`")
+                  .with_rule(price_indicator_rule);
+    if (text) e.with_value(*text);
+    record.entries.push_back(std::move(e));
+}
+
+bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path, bool written) {
+    if (text == "true" || text == "1" || text == "false" || text == "0") {
+        digit_indicator(record, text, path);
+        return text == "true" || text == "1";
+    }
     if (!text) {
         std::string message = "absent, and ";
         message.append(record.syntax.name).append(" requires it");
-        record.entries.push_back(Entry::make(Kind::malformed, path, std::move(message)).with_hint(boolean_hint));
+        Entry e = Entry::make(Kind::malformed, path, std::move(message)).with_hint(boolean_hint);
+        if (written) e.with_rule(literal_indicator_rule);
+        record.entries.push_back(std::move(e));
     } else {
-        record.entries.push_back(
-            Entry::make(Kind::malformed, path, "not an xs:boolean").with_value(*text).with_hint(boolean_hint));
+        record.entries.push_back(Entry::make(Kind::malformed, path, "not an xs:boolean")
+                                     .with_value(*text)
+                                     .with_hint(boolean_hint)
+                                     .with_rule(literal_indicator_rule));
     }
     return false;
 }
@@ -161,6 +192,26 @@ void further_vat_total(Record& record, std::string_view path, std::string_view c
     what.append(!currency.empty() ? currency : invoice_currency ? std::string_view(*invoice_currency)
                                                                 : std::string_view("the invoice currency"));
     record.differs(path, what, first, "BG-22/BT-110", value, "BR-CO-15");
+}
+
+std::vector<Entry> tax_total_entries(const TaxTotalCounts& counts) {
+    std::vector<Entry> out;
+    const auto report = [&](std::string_view rule, std::string_view what, std::size_t found, std::size_t wanted) {
+        if (found == wanted) return;
+        out.push_back(Entry::make(Kind::prohibited, counts.path,
+                                  std::to_string(found) + " tax total(s) " + std::string(what) + ", not " +
+                                      std::to_string(wanted))
+                          .with_rule(rule));
+    };
+    if (!counts.breakdown_apart || counts.with_breakdown > 1) {
+        report("PEPPOL-EN16931-R053", counts.breakdown_apart ? "in the invoice currency" : "with the VAT breakdown",
+               counts.with_breakdown, 1);
+    }
+    report("PEPPOL-EN16931-R054",
+           counts.accounting_currency ? "without the VAT breakdown, with BT-6 present"
+                                      : "without the VAT breakdown, with BT-6 absent",
+           counts.without, counts.accounting_currency ? 1 : 0);
+    return out;
 }
 
 const Total* total_named(const TotalNames& names, std::string_view element) {

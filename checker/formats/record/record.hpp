@@ -33,6 +33,17 @@ struct Syntax {
     bool attributes_by_local_name = false;  // a prefixed currencyID counts too
 };
 
+// The tax totals with and without the VAT breakdown (in CII: in the invoice currency or
+// another one), as a reader counts them.
+struct TaxTotalCounts {
+    std::string path;  // where a wrong count is reported
+    std::size_t with_breakdown = 0;
+    std::size_t without = 0;
+    bool accounting_currency = false;  // BT-6 present
+    // CII: the breakdown stands apart from the totals, so BT-110 may be absent
+    bool breakdown_apart = false;
+};
+
 // Made empty for one document, filled by one read, consumed by finish.
 struct Record {
     Syntax syntax{};
@@ -40,6 +51,7 @@ struct Record {
     std::set<std::string> unmapped{};               // "{group}/{child}", each once, byte order
     std::optional<std::string> invoice_currency{};  // BT-5: amounts in another currency are not read
     std::optional<std::string> specification_id{};  // BT-24: decides which absent terms are reported
+    std::optional<TaxTotalCounts> tax_totals{};  // absent when the reader met no place for them
 
     // A value that could not be read into its model type; no term.
     void malformed(std::string_view path, std::string_view message, std::string_view value);
@@ -54,6 +66,9 @@ struct Record {
                  std::string_view value, std::string_view rule);
     // A child the walker of `group` does not handle: "{group}/{child}" joins the set.
     void not_mapped(std::string_view group, Node child);
+    // An element with neither child elements nor text, which the model reads as absent;
+    // the Peppol rules forbid it.
+    void empty_element(std::string path);
 
     // The entries, then one unmapped entry per member of the unmapped set.
     std::vector<Entry> finish() &&;
@@ -84,9 +99,26 @@ std::optional<InvoiceAmount> required_amount(Record& record, Node parent, std::s
 std::optional<belvarn::numeric::Decimal> decimal(Record& record, Node parent, std::string_view name, Term term);
 // A decimal of any scale whose currency is checked as for amounts.
 std::optional<belvarn::numeric::Decimal> unit_price(Record& record, Node parent, std::string_view name, Term term);
+// The Peppol rules want an indicator written `true` or `false`, and a price-level one `false`.
+inline constexpr std::string_view literal_indicator_rule = "PEPPOL-EN16931-R043";
+inline constexpr std::string_view price_indicator_rule = "PEPPOL-EN16931-R044";
+
 // An allowance or charge indicator's text: true for a charge; absent or unreadable reads
-// as an allowance and is reported at `path`.
-bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path);
+// as an allowance and is reported at `path`, under the literal indicator rule when the
+// element was `written` empty or holds a text. "1" and "0" are read and reported as
+// digits.
+bool charge_indicator(Record& record, const std::optional<std::string>& text, std::string_view path,
+                      bool written = false);
+// "1" or "0": an xs:boolean the literal indicator rule does not take.
+void digit_indicator(Record& record, const std::optional<std::string>& text, std::string_view path);
+// A price-level indicator other than `false`, absent included.
+void price_indicator(Record& record, const std::optional<std::string>& text, std::string_view path);
+
+// The Peppol rules want one tax total with the VAT breakdown (in CII: in the invoice
+// currency) and, exactly when BT-6 is present, one without it (in CII: in another
+// currency). The readers count; the front door reports each count that differs, so
+// that a reader's entries stay its own.
+std::vector<Entry> tax_total_entries(const TaxTotalCounts& counts);
 
 // BR-CO-15 counts the tax totals in the invoice currency (BT-5): one is BT-110, a further
 // one is reported and not read. `currency` is its currencyID, empty when it names none.

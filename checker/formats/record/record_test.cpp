@@ -118,28 +118,89 @@ TEST(RecordAmount, SpeaksThroughTheSyntaxAndTheFault) {
 
 TEST(RecordChargeIndicator, NamesTheSyntaxThatRequiresIt) {
     constexpr std::string_view hint = "the value must be `true` or `false`";
+    constexpr std::string_view literal = "PEPPOL-EN16931-R043";
     struct Case {
         std::optional<std::string> text;
+        bool written;  // the element is there
         bool want;
         std::optional<Entry> entry;
     };
     const Case cases[] = {
-        {"true", true, std::nullopt},
-        {"1", true, std::nullopt},
-        {"false", false, std::nullopt},
-        {"0", false, std::nullopt},
-        {"", false,
-         Entry::make(Kind::malformed, "AC/ChargeIndicator", "not an xs:boolean").with_value("").with_hint(hint)},
-        {std::nullopt, false,
+        {"true", true, true, std::nullopt},
+        {"1", true, true, testing::digit_entry("AC/ChargeIndicator", "1")},
+        {"false", true, false, std::nullopt},
+        {"0", true, false, testing::digit_entry("AC/ChargeIndicator", "0")},
+        {"", true, false,
+         Entry::make(Kind::malformed, "AC/ChargeIndicator", "not an xs:boolean")
+             .with_value("")
+             .with_hint(hint)
+             .with_rule(literal)},
+        {std::nullopt, false, false,
          Entry::make(Kind::malformed, "AC/ChargeIndicator", "absent, and XYZ requires it").with_hint(hint)},
+        // written empty: no text, yet an indicator the literal rule sees
+        {std::nullopt, true, false,
+         Entry::make(Kind::malformed, "AC/ChargeIndicator", "absent, and XYZ requires it")
+             .with_hint(hint)
+             .with_rule(literal)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.value_or("(absent)"));
         Record record{.syntax = {.name = "XYZ"}};
-        EXPECT_EQ(charge_indicator(record, c.text, "AC/ChargeIndicator"), c.want);
+        EXPECT_EQ(charge_indicator(record, c.text, "AC/ChargeIndicator", c.written), c.want);
         std::vector<Entry> want;
         if (c.entry) want.push_back(*c.entry);
         EXPECT_EQ(texts(record.entries), texts(want));
+    }
+}
+
+TEST(RecordPriceIndicator, OnlyALiteralFalsePasses) {
+    struct Case {
+        std::optional<std::string> text;
+        bool reported;
+    };
+    const Case cases[] = {{"false", false}, {"0", true}, {"true", true}, {"", true}, {std::nullopt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.value_or("(absent)"));
+        Record record;
+        price_indicator(record, c.text, "Price/AllowanceCharge/ChargeIndicator");
+        ASSERT_EQ(record.entries.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(record.entries[0].rule, "PEPPOL-EN16931-R044");
+            EXPECT_EQ(record.entries[0].kind, Kind::prohibited);
+            EXPECT_EQ(record.entries[0].value, c.text);
+        }
+    }
+}
+
+TEST(RecordTaxTotals, EachWrongCountIsOneEntry) {
+    struct Case {
+        TaxTotalCounts counts;
+        std::vector<std::string> rules;
+    };
+    const Case cases[] = {
+        {{.path = "Invoice", .with_breakdown = 1}, {}},
+        {{.path = "Invoice", .with_breakdown = 1, .without = 1, .accounting_currency = true}, {}},
+        {{.path = "Invoice", .with_breakdown = 2}, {"PEPPOL-EN16931-R053"}},
+        {{.path = "Invoice"}, {"PEPPOL-EN16931-R053"}},
+        {{.path = "Invoice", .with_breakdown = 1, .without = 1}, {"PEPPOL-EN16931-R054"}},
+        {{.path = "Invoice", .with_breakdown = 1, .accounting_currency = true}, {"PEPPOL-EN16931-R054"}},
+        {{.path = "Invoice", .without = 2, .accounting_currency = true},
+         {"PEPPOL-EN16931-R053", "PEPPOL-EN16931-R054"}},
+        // CII: BT-110 may be absent, but not written twice
+        {{.path = "Invoice", .breakdown_apart = true}, {}},
+        {{.path = "Invoice", .with_breakdown = 2, .breakdown_apart = true}, {"PEPPOL-EN16931-R053"}},
+        {{.path = "Invoice", .with_breakdown = 1, .without = 1, .breakdown_apart = true}, {"PEPPOL-EN16931-R054"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.counts.with_breakdown) + " with, " + std::to_string(c.counts.without) +
+                     " without");
+        std::vector<std::string> got;
+        for (const Entry& e : tax_total_entries(c.counts)) {
+            EXPECT_EQ(e.path, "Invoice");
+            EXPECT_EQ(e.kind, Kind::prohibited);
+            got.push_back(e.rule.value_or(""));
+        }
+        EXPECT_EQ(got, c.rules);
     }
 }
 

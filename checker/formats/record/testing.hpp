@@ -37,4 +37,15 @@ inline std::vector<std::string> texts(const std::vector<report::Entry>& entries)
     return out;
 }
 
+// The entry of an indicator written "1" or "0": read, and reported under the Peppol rule
+// that wants the words.
+inline report::Entry digit_entry(std::string path, std::string_view text) {
+    return report::Entry::make(report::Kind::prohibited, std::move(path),
+                               std::string("an xs:boolean written as a digit; read as ") +
+                                   (text == "1" ? "true" : "false"))
+        .with_value(text)
+        .with_hint("the value must be `true` or `false`")
+        .with_rule("PEPPOL-EN16931-R043");
+}
+
 }  // namespace belvarn_formats::record::testing

@@ -71,11 +71,13 @@ struct LevelChange {
     Severity severity = Severity::fatal;
 };
 
-// Syntax-rule warnings (further occurrences of once-only elements) that the
-// validator configuration a profile ships with reports as errors.
-struct SyntaxErrors {
-    std::string_view by;  // whose configuration, for the message: "KoSIT's configuration"
-    std::span<const std::string_view> rules{};  // "CII-SR-452"
+// A document-level warning (a further occurrence of a once-only element, an empty
+// element, an indicator not written literally) that a validator configuration or
+// rule set the profile ships with reports as an error.
+struct SyntaxError {
+    std::string_view rule;  // "CII-SR-452"
+    std::string_view says;  // who reports it, for the message: "KoSIT's configuration reports"
+    std::string_view root{};  // only below this document element; any when empty
 };
 
 // ---- the profile ----
@@ -93,7 +95,7 @@ struct Profile {
     std::span<const LevelChange> relevel{};
     Core core{};
     edition::Edition edition = edition::Edition::en16931_2017_a1_2019;
-    SyntaxErrors syntax_errors{};
+    std::span<const SyntaxError> syntax_errors{};
 
     // The core ids the core subset admits (registry order), then the own rules'
     // ids, then the restriction ids.

@@ -82,13 +82,15 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
         if (!ac) return;
         const Node indicator = xml::kid(xml::kid(ac, "ChargeIndicator"), "Indicator");
         const std::string text = xml::text(indicator).value_or(std::string{});
+        std::string path = xml::path_of(ac);
+        path.append("/ChargeIndicator/Indicator");
+        record::digit_indicator(record, text, path);
+        record::price_indicator(record, indicator ? std::optional(text) : std::nullopt, path);
         if (!indicator || text == "false" || text == "0") {
             if (auto d = record::unit_price(record, ac, "ActualAmount", {group, "BT-147"}))
                 line.price.price_discount = UnitPriceAmount{*d};
             return;
         }
-        std::string path = xml::path_of(ac);
-        path.append("/ChargeIndicator/Indicator");
         const std::string term = group + "/BT-147";
         if (text == "true" || text == "1") {
             record.entries.push_back(
@@ -104,7 +106,8 @@ InvoiceLine Reader::line(Node element, std::size_t index) {
                             "not an xs:boolean; whether this is a discount cannot be told; not read")
                     .with_term(term)
                     .with_value(text)
-                    .with_hint("the value must be `true` or `false`"));
+                    .with_hint("the value must be `true` or `false`")
+                    .with_rule(record::literal_indicator_rule));
         }
     };
 

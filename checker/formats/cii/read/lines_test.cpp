@@ -188,6 +188,15 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
         "CrossIndustryInvoice/SupplyChainTradeTransaction/IncludedSupplyChainTradeLineItem/"
         "SpecifiedLineTradeAgreement/GrossPriceProductTradePrice/AppliedTradeAllowanceCharge/ChargeIndicator/Indicator";
     const std::string differs = base_quantities_differ();
+    // the Peppol rules allow only a literal false at price level
+    const auto not_false = [&](std::optional<std::string_view> text) {
+        Entry e = Entry::make(Kind::prohibited, indicator_path,
+                              "a price-level allowance or charge whose indicator is not `false`")
+                      .with_hint("the value must be `false`")
+                      .with_rule("PEPPOL-EN16931-R044");
+        if (text) e.with_value(*text);
+        return to_string(e);
+    };
     struct Case {
         std::string_view name;
         std::string_view gross;  // inside GrossPriceProductTradePrice
@@ -206,13 +215,14 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
          "<AppliedTradeAllowanceCharge><ActualAmount>2.5</ActualAmount></AppliedTradeAllowanceCharge>",
          "",
          "2.5",
-         {}},
+         {not_false(std::nullopt)}},
         {"a price-level charge",
          "<AppliedTradeAllowanceCharge><ChargeIndicator><Indicator>true</Indicator></ChargeIndicator>"
          "<ActualAmount>2</ActualAmount></AppliedTradeAllowanceCharge>",
          "",
          std::nullopt,
-         {to_string(
+         {not_false("true"),
+          to_string(
              Entry::make(Kind::malformed, indicator_path,
                          "a price-level charge; BT-147 is a discount, and EN 16931 has no term for a price-level "
                          "charge; not read")
@@ -224,21 +234,25 @@ TEST(ReaderLine, PricesDiscountsAndBaseQuantities) {
          "<ActualAmount>2</ActualAmount></AppliedTradeAllowanceCharge>",
          "",
          std::nullopt,
-         {to_string(Entry::make(Kind::malformed, indicator_path,
+         {not_false("yes"),
+          to_string(Entry::make(Kind::malformed, indicator_path,
                                 "not an xs:boolean; whether this is a discount cannot be told; not read")
                         .with_term("BG-25[0]/BT-147")
                         .with_value("yes")
-                        .with_hint("the value must be `true` or `false`"))}},
+                        .with_hint("the value must be `true` or `false`")
+                        .with_rule("PEPPOL-EN16931-R043"))}},
         {"upper case is not a boolean",
          "<AppliedTradeAllowanceCharge><ChargeIndicator><Indicator>False</Indicator></ChargeIndicator>"
          "</AppliedTradeAllowanceCharge>",
          "",
          std::nullopt,
-         {to_string(Entry::make(Kind::malformed, indicator_path,
+         {not_false("False"),
+          to_string(Entry::make(Kind::malformed, indicator_path,
                                 "not an xs:boolean; whether this is a discount cannot be told; not read")
                         .with_term("BG-25[0]/BT-147")
                         .with_value("False")
-                        .with_hint("the value must be `true` or `false`"))}},
+                        .with_hint("the value must be `true` or `false`")
+                        .with_rule("PEPPOL-EN16931-R043"))}},
         {"equal base quantities",
          "<BasisQuantity>1.000</BasisQuantity>",
          "<BasisQuantity>1</BasisQuantity>",
@@ -404,7 +418,8 @@ TEST(ReaderLine, AllowancesAndChargesCountPerList) {
                                         "ChargeIndicator/Indicator",
                                         "not an xs:boolean")
                                 .with_value("yes")
-                                .with_hint("the value must be `true` or `false`")),
+                                .with_hint("the value must be `true` or `false`")
+                                .with_rule("PEPPOL-EN16931-R043")),
               }));
     EXPECT_TRUE(got.unmapped.empty());  // a line-level CategoryTradeTax is not reported
 }

@@ -79,6 +79,7 @@ struct Walk {
     void means_code(Node code);
     void means_text(Node information);
     void totals(Node summation);
+    void count_tax_totals(Node summation);
     void tax_total(Node amount, DocumentTotals& totals);
     void merge_mandate();
 
@@ -380,6 +381,26 @@ void Walk::totals(Node summation) {
     }
     record::required_totals(reader.record, summation, total_names, read);
     invoice.totals = read;
+    count_tax_totals(summation);
+}
+
+void Walk::count_tax_totals(Node summation) {
+    // CII has no breakdown inside a tax total: the one in the invoice currency stands for it
+    // and may be absent
+    std::size_t in_invoice_currency = 0;
+    std::size_t other = 0;
+    for (const Node child : xml::kids(summation)) {
+        if (xml::name(child) != "TaxTotalAmount") continue;
+        const std::string_view currency = belvarn::text::trim(xml::attribute(child, "currencyID").value_or(""));
+        ++(currency.empty() || invoice.currency == currency ? in_invoice_currency : other);
+    }
+    reader.record.tax_totals = record::TaxTotalCounts{
+        .path = xml::path_of(summation),
+        .with_breakdown = in_invoice_currency,
+        .without = other,
+        .accounting_currency = invoice.vat_accounting_currency.has_value(),
+        .breakdown_apart = true,
+    };
 }
 
 void Walk::merge_mandate() {

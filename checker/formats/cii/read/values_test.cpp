@@ -194,6 +194,7 @@ TEST(ReaderDate, ReadsFormat102OrNamesTheFault) {
 TEST(ReaderIsCharge, ReadsTheIndicatorExactly) {
     constexpr std::string_view hint = "the value must be `true` or `false`";
     const std::string path = "Line/AllowanceCharge/ChargeIndicator/Indicator";
+    const auto digit = [&](std::string_view text) { return texts_of({record::testing::digit_entry(path, text)}); };
     struct Case {
         std::string_view xml;  // an AllowanceCharge element
         bool want;
@@ -201,13 +202,19 @@ TEST(ReaderIsCharge, ReadsTheIndicatorExactly) {
     };
     const Case cases[] = {
         {"<AC><ChargeIndicator><udt:Indicator>true</udt:Indicator></ChargeIndicator></AC>", true, {}},
-        {"<AC><ChargeIndicator><Indicator> 1 </Indicator></ChargeIndicator></AC>", true, {}},
+        {"<AC><ChargeIndicator><Indicator> 1 </Indicator></ChargeIndicator></AC>", true, digit("1")},
         {"<AC><ChargeIndicator><Indicator>false</Indicator></ChargeIndicator></AC>", false, {}},
-        {"<AC><ChargeIndicator><Indicator>0</Indicator></ChargeIndicator></AC>", false, {}},
+        {"<AC><ChargeIndicator><Indicator>0</Indicator></ChargeIndicator></AC>", false, digit("0")},
         {"<AC><ChargeIndicator><Indicator>TRUE</Indicator></ChargeIndicator></AC>", false,
-         texts_of({Entry::make(Kind::malformed, path, "not an xs:boolean").with_value("TRUE").with_hint(hint)})},
+         texts_of({Entry::make(Kind::malformed, path, "not an xs:boolean")
+                       .with_value("TRUE")
+                       .with_hint(hint)
+                       .with_rule("PEPPOL-EN16931-R043")})},
         {"<AC><ChargeIndicator><Indicator/></ChargeIndicator></AC>", false,
-         texts_of({Entry::make(Kind::malformed, path, "not an xs:boolean").with_value("").with_hint(hint)})},
+         texts_of({Entry::make(Kind::malformed, path, "not an xs:boolean")
+                       .with_value("")
+                       .with_hint(hint)
+                       .with_rule("PEPPOL-EN16931-R043")})},
         {"<AC><ChargeIndicator/></AC>", false,
          texts_of({Entry::make(Kind::malformed, path, "absent, and CII requires it").with_hint(hint)})},
         {"<AC/>", false, texts_of({Entry::make(Kind::malformed, path, "absent, and CII requires it").with_hint(hint)})},

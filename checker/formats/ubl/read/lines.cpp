@@ -186,8 +186,11 @@ void Reader::price(InvoiceLine& out, Node element, std::string_view group, bool 
                             "a price-level charge; BT-147 is a discount and EN 16931 has no term for a "
                             "price-level charge (R044)")
                     .with_term("BT-147")
-                    .with_value("true"));
+                    .with_value("true")
+                    .with_rule(record::price_indicator_rule));
         } else {
+            record::price_indicator(record, xml::text(xml::kid(child, "ChargeIndicator")),
+                                    "Price/AllowanceCharge/ChargeIndicator");
             if (const auto d = unit_price(child, "Amount", term("BT-147"))) out.price.price_discount = {*d};
             if (const auto g = unit_price(child, "BaseAmount", term("BT-148"))) out.price.gross_price = {*g};
         }

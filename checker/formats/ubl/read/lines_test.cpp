@@ -92,6 +92,7 @@ TEST(UblLines, AFullLine) {
               std::vector{belvarn::identifier::Identifier::schemed("9873", "STI")});
     EXPECT_EQ(l.item.attributes, (std::vector<belvarn::invoice::ItemAttribute>{{"Colour", "Red"}, {"Empty", {}}}));
     const std::vector<std::string> expected{
+        to_string(record::testing::digit_entry("InvoiceLine/AllowanceCharge/ChargeIndicator", "1")),
         to_string(Entry::make(Kind::unmapped, "InvoiceLine/Delivery", report::not_mapped_message)),
         to_string(Entry::make(Kind::unmapped, "Item/Keyword", report::not_mapped_message)),
     };
@@ -133,11 +134,13 @@ TEST(UblLines, EdgeCases) {
             <cac:Item><cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID></cac:ClassifiedTaxCategory></cac:Item>
             <cac:Price><cbc:PriceAmount>1</cbc:PriceAmount><cac:AllowanceCharge><cbc:ChargeIndicator>1</cbc:ChargeIndicator>
               <cbc:Amount>1</cbc:Amount><cbc:BaseAmount>2</cbc:BaseAmount></cac:AllowanceCharge></cac:Price>)",
-         {to_string(Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator",
+         {to_string(record::testing::digit_entry("Price/AllowanceCharge/ChargeIndicator", "1")),
+          to_string(Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator",
                                 "a price-level charge; BT-147 is a discount and EN 16931 has no term for a price-level "
                                 "charge (R044)")
                         .with_term("BT-147")
-                        .with_value("true"))}},
+                        .with_value("true")
+                        .with_rule("PEPPOL-EN16931-R044"))}},
         {"no identifier, quantity, unit or net amount", "<cac:Item/><cac:Price><cbc:PriceAmount/></cac:Price>",
          {to_string(Entry::make(Kind::missing, "Invoice/InvoiceLine",
                                 "the invoice line identifier is absent; BR-21 requires it, and the model holds a "

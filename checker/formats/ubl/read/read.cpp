@@ -63,6 +63,7 @@ Invoice Reader::read(Node root) {
     if (!xml::kid(root, "LegalMonetaryTotal"))
         record::missing_totals(record, xml::path_of(root) + "/LegalMonetaryTotal");
     evaluate_tax_totals(invoice);
+    count_tax_totals(invoice, root);
     return invoice;
 }
 
@@ -164,6 +165,14 @@ void Reader::additional_document(Invoice& invoice, Node element) {
     }
     // A credit note has no cac:ProjectReference; CEN binds BT-11 to this spelling there.
     if (code == "50" && xml::name(xml::parent(element)) == "CreditNote") {
+        if (invoice.project_reference) {
+            record.entries.push_back(Entry::make(Kind::repeated, xml::path_of(element),
+                                                 "a further project reference (type code 50); BT-11 is read from "
+                                                 "the first, this one is not")
+                                         .with_term("BT-11")
+                                         .with_rule("PEPPOL-EN16931-R080"));
+            return;
+        }
         if (const auto id = xml::child_text(element, "ID")) invoice.project_reference = *id;
         record.entries.push_back(
             Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
@@ -255,6 +264,19 @@ void Reader::evaluate_tax_totals(Invoice& invoice) {
                                          .with_value(seen.text));
         }
     }
+}
+
+void Reader::count_tax_totals(const Invoice& invoice, Node root) {
+    std::size_t with_breakdown = 0;
+    std::size_t without = 0;
+    for (const Node child : xml::kids(root)) {
+        if (xml::name(child) != "TaxTotal") continue;
+        ++(xml::kid(child, "TaxSubtotal") ? with_breakdown : without);
+    }
+    record.tax_totals = record::TaxTotalCounts{.path = xml::path_of(root),
+                                               .with_breakdown = with_breakdown,
+                                               .without = without,
+                                               .accounting_currency = invoice.vat_accounting_currency.has_value()};
 }
 
 std::vector<Entry> Reader::finish() && { return std::move(record).finish(); }

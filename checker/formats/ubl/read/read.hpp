@@ -101,6 +101,8 @@ struct Reader {
     // After the walk: BT-110 and BT-111 from the tax totals seen, once BT-5 and BT-6
     // are known wherever they stood.
     void evaluate_tax_totals(belvarn::invoice::Invoice& invoice);
+    // After the walk: the tax totals with and without the breakdown, counted.
+    void count_tax_totals(const belvarn::invoice::Invoice& invoice, Node root);
 
 private:
     void root_child(belvarn::invoice::Invoice& invoice, Node root, Node child);

@@ -321,6 +321,22 @@ TEST(UblRead, TypeCode50InACreditNoteIsTheProjectReference) {
     EXPECT_EQ(texts(r.entries), texts(want));
 }
 
+TEST(UblRead, ASecondProjectReferenceInACreditNoteIsARepeat) {
+    const auto r = read_with_totals(R"(
+        <cac:AdditionalDocumentReference><cbc:ID>PRJ-1</cbc:ID><cbc:DocumentTypeCode>50</cbc:DocumentTypeCode>
+        </cac:AdditionalDocumentReference>
+        <cac:AdditionalDocumentReference><cbc:ID>PRJ-2</cbc:ID><cbc:DocumentTypeCode>50</cbc:DocumentTypeCode>
+        </cac:AdditionalDocumentReference>)",
+                                    "CreditNote");
+    EXPECT_EQ(r.invoice.project_reference, "PRJ-1");  // the first is kept
+    EXPECT_TRUE(r.invoice.attachments.empty());
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[1].kind, Kind::repeated);
+    EXPECT_EQ(r.entries[1].path, "CreditNote/AdditionalDocumentReference");
+    EXPECT_EQ(r.entries[1].term, "BT-11");
+    EXPECT_EQ(r.entries[1].rule, "PEPPOL-EN16931-R080");
+}
+
 TEST(UblRead, UnmappedChildrenComeLastOncePerKeyInByteOrder) {
     const auto r = read_with_totals(R"(
         <cac:AccountingSupplierParty><cac:Party><cbc:WebsiteURI>w</cbc:WebsiteURI></cac:Party>

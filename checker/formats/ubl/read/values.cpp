@@ -38,8 +38,9 @@ std::optional<Date> Reader::date(Node parent, std::string_view child) {
 }
 
 bool Reader::charge_indicator(Node allowance_charge, std::string_view name) {
-    return record::charge_indicator(record, xml::text(xml::kid(allowance_charge, "ChargeIndicator")),
-                                    std::string(name) + "/ChargeIndicator");
+    const Node indicator = xml::kid(allowance_charge, "ChargeIndicator");
+    return record::charge_indicator(record, xml::text(indicator), std::string(name) + "/ChargeIndicator",
+                                    static_cast<bool>(indicator));
 }
 
 std::optional<Date> xs_date(std::string_view text) {

@@ -316,6 +316,10 @@ TEST(UblDate, ReadsAnXsDateOrRecordsItWithoutTerm) {
 
 TEST(UblChargeIndicator, AcceptsTheFourBooleanSpellingsOnly) {
     constexpr std::string_view hint = "the value must be `true` or `false`";
+    constexpr std::string_view literal = "PEPPOL-EN16931-R043";
+    const auto digit = [](std::string_view text) {
+        return record::testing::digit_entry("Price/AllowanceCharge/ChargeIndicator", text);
+    };
     struct Case {
         std::string_view element;
         bool want;
@@ -323,20 +327,24 @@ TEST(UblChargeIndicator, AcceptsTheFourBooleanSpellingsOnly) {
     };
     const Case cases[] = {
         {"<ChargeIndicator>true</ChargeIndicator>", true, std::nullopt},
-        {"<ChargeIndicator> 1 </ChargeIndicator>", true, std::nullopt},
+        {"<ChargeIndicator> 1 </ChargeIndicator>", true, digit("1")},
         {"<ChargeIndicator>false</ChargeIndicator>", false, std::nullopt},
-        {"<ChargeIndicator>0</ChargeIndicator>", false, std::nullopt},
+        {"<ChargeIndicator>0</ChargeIndicator>", false, digit("0")},
         {"<ChargeIndicator>TRUE</ChargeIndicator>", false,
          Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator", "not an xs:boolean")
              .with_value("TRUE")
-             .with_hint(hint)},
+             .with_hint(hint)
+             .with_rule(literal)},
         {"<ChargeIndicator>yes</ChargeIndicator>", false,
          Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator", "not an xs:boolean")
              .with_value("yes")
-             .with_hint(hint)},
+             .with_hint(hint)
+             .with_rule(literal)},
+        // written empty: the literal rule sees it, unlike an absent one
         {"<ChargeIndicator/>", false,
          Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator", "absent, and UBL requires it")
-             .with_hint(hint)},
+             .with_hint(hint)
+             .with_rule(literal)},
         {"", false,
          Entry::make(Kind::malformed, "Price/AllowanceCharge/ChargeIndicator", "absent, and UBL requires it")
              .with_hint(hint)},

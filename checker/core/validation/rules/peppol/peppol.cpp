@@ -134,7 +134,8 @@ void r055(const Invoice& inv, Findings& f) {
 }
 
 void r061(const Invoice& inv, Findings& f) {
-    if (!inv.payment || inv.payment->means_code != "59") return;
+    // 49 and 59 are both direct debits
+    if (!inv.payment || (inv.payment->means_code != "49" && inv.payment->means_code != "59")) return;
     const auto* debit = inv.payment->means ? std::get_if<invoice::DirectDebit>(&*inv.payment->means) : nullptr;
     if (debit && nonempty(debit->mandate_reference)) return;
     f.push(group(Group::BG_16));

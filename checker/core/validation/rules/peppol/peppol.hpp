@@ -114,8 +114,10 @@ extern const Rule COMMON_R056_1;
 extern const Rule COMMON_R057;
 extern const Rule COMMON_R056_2;
 
-// Checked elsewhere (syntax binding, once-only table) or not expressible on the
-// model; kept so that catalogues, explanations and rule counts name them.
+// Checked elsewhere or not expressible on the model: the readers record empty elements,
+// indicators and tax total counts, and the schema layer judges them under the profiles
+// carrying the Peppol rules; the once-only table holds repeats. Kept so that catalogues,
+// explanations and rule counts name them.
 extern const Rule F001;
 extern const Rule R008;
 extern const Rule R043;

@@ -468,6 +468,9 @@ TEST(PeppolRules, DirectDebitNeedsAMandateReference) {
         {"credit transfer under 59", "59", invoice::PaymentMeans{std::vector<invoice::CreditTransfer>{}}, true},
         {"no means under 59", "59", std::nullopt, true},
         {"59 after a space", " 59", invoice::DirectDebit{}, false},
+        {"absent mandate under 49", "49", invoice::DirectDebit{}, true},
+        {"mandate under 49", "49", invoice::DirectDebit{.mandate_reference = "M-1"}, false},
+        {"credit transfer under 58", "58", invoice::PaymentMeans{std::vector<invoice::CreditTransfer>{}}, false},
         {"no code", std::nullopt, invoice::DirectDebit{}, false},
     };
     for (const auto& c : cases) {
