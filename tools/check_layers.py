@@ -105,9 +105,13 @@ LAYERS = [
       "formats/zugferd/extract")),
     # ---- cli: over formats and core
     (("cli/input",), ("core/text", "formats")),
-    # the output writers use the command definitions of cli, which runs them
-    (("cli", "cli/output"),
+    # the writers of each command's output; cli defines the commands and runs them
+    (("cli/output",),
      ("cli/input", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
+      "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
+      "core/validation/rules/structural", "formats/receive", "formats/zugferd")),
+    (("cli",),
+     ("cli/input", "cli/output", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
       "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
       "core/validation/rules/structural", "formats/receive", "formats/zugferd")),
 ]

@@ -3,6 +3,7 @@
 // pages, the completion scripts and the manual page. Declaration order is the order
 // of help, completions and manual page.
 
+#include "cli/output/format.hpp"
 #include "formats/zugferd/zugferd.hpp"
 
 #include <array>
@@ -20,7 +21,6 @@ struct EnumValue {
     std::string_view help;  // empty: none
 };
 
-enum class Format : std::uint8_t { text, json, svrl };
 enum class CatalogueFormat : std::uint8_t { text, json };
 enum class TargetSyntax : std::uint8_t { ubl, cii };
 enum class RelationshipArg : std::uint8_t { alternative, source };

@@ -3,7 +3,7 @@
 // person, as a JSON array of interchange reports, or as SVRL. Renderers only append
 // to a buffer; the branch writes it in one piece.
 
-#include "cli/definition.hpp"
+#include "cli/output/format.hpp"
 #include "core/report/report.hpp"
 #include "formats/receive/receive.hpp"
 
