@@ -11,6 +11,7 @@
 #include <array>
 #include <iterator>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
@@ -83,11 +84,17 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
     const std::vector<xml::Duplicate> hits = xml::duplicates(*doc, once);
     // before the cut: an empty further occurrence is empty too
     static constexpr std::array<std::string_view, 1> cii_may_be_empty{"ApplicableHeaderTradeDelivery"};
-    std::vector<std::string> empty;  // paths: the tree is parsed again after a cut
-    for (const xml::Node e : xml::empty_elements(root, is_cii ? std::span<const std::string_view>(cii_may_be_empty)
-                                                              : std::span<const std::string_view>{})) {
-        empty.push_back(xml::path_of(e));
-    }
+    // paths, as the tree is parsed again after a cut; one entry per path with its count,
+    // so that millions of empty elements cost one entry, not millions
+    std::vector<std::pair<std::string, std::size_t>> empty;
+    std::unordered_map<std::string, std::size_t> empty_at;
+    const auto exempt = is_cii ? std::span<const std::string_view>(cii_may_be_empty) : std::span<const std::string_view>{};
+    xml::each_empty_element(root, exempt, [&](xml::Node e) {
+        std::string path = xml::path_of(e);
+        const auto [at, fresh] = empty_at.try_emplace(path, empty.size());
+        if (fresh) empty.emplace_back(std::move(path), 0);
+        ++empty[at->second].second;
+    });
 
     Read out;
     out.syntax = *syntax;
@@ -105,7 +112,7 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
 
     std::vector<report::Entry> read_entries;
     const auto read_with = [&](auto& reader) {
-        for (std::string& path : empty) reader.record.empty_element(std::move(path));
+        for (auto& [path, count] : empty) reader.record.empty_element(std::move(path), count);
         out.invoice = reader.read(xml::document_element(*doc));
         const auto counts = reader.record.tax_totals;
         read_entries = std::move(reader).finish();

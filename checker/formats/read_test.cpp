@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace belvarn_formats {
 namespace {
@@ -143,6 +144,27 @@ TEST(Read, UblGoesThroughTheUblReaderAfterTheOnceCheck) {
         ASSERT_FALSE(got->entries.empty());
         EXPECT_EQ(got->entries.front().value, "SECOND");
     }
+}
+
+// Empty elements at one path make one entry with their count: hostile input with
+// millions of them must not make millions of entries.
+TEST(Read, EmptyElementsAtOnePathMakeOneEntry) {
+    std::string doc = std::string(cii_head) + "<rsm:ExchangedDocument><ram:ID>A</ram:ID><ram:TypeCode>380</ram:TypeCode>";
+    for (int i = 0; i < 1000; ++i) doc += "<ram:IncludedNote><ram:Content/></ram:IncludedNote>";
+    doc += "<ram:LanguageID/></rsm:ExchangedDocument></rsm:CrossIndustryInvoice>";
+    const auto got = read(doc);
+    ASSERT_TRUE(got.has_value()) << to_string(got.error());
+    std::vector<std::string> empty;
+    for (const report::Entry& e : got->entries) {
+        if (e.rule == "PEPPOL-EN16931-R008") empty.push_back(e.path + ": " + e.message);
+    }
+    const std::vector<std::string> want{
+        "CrossIndustryInvoice/ExchangedDocument/IncludedNote/Content: 1000 elements at this path with neither child "
+        "elements nor text; read as absent",
+        "CrossIndustryInvoice/ExchangedDocument/LanguageID: an element with neither child elements nor text; read as "
+        "absent",
+    };
+    EXPECT_EQ(empty, want);
 }
 
 TEST(Read, SyntaxNames) {

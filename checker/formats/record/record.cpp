@@ -49,10 +49,11 @@ void Record::differs(std::string_view path, std::string_view what, std::string_v
         Entry::make(Kind::duplicate, path, std::move(message)).with_term(term).with_value(value).with_rule(rule));
 }
 
-void Record::empty_element(std::string path) {
-    entries.push_back(Entry::make(Kind::prohibited, std::move(path),
-                                  "an element with neither child elements nor text; read as absent")
-                          .with_rule("PEPPOL-EN16931-R008"));
+void Record::empty_element(std::string path, std::size_t count) {
+    std::string message = count == 1 ? std::string("an element")
+                                     : std::to_string(count) + " elements at this path";
+    message += " with neither child elements nor text; read as absent";
+    entries.push_back(Entry::make(Kind::prohibited, std::move(path), std::move(message)).with_rule("PEPPOL-EN16931-R008"));
 }
 
 void Record::not_mapped(std::string_view group, Node child) {

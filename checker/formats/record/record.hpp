@@ -13,6 +13,7 @@
 #include "formats/xml/xml.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -66,9 +67,9 @@ struct Record {
                  std::string_view value, std::string_view rule);
     // A child the walker of `group` does not handle: "{group}/{child}" joins the set.
     void not_mapped(std::string_view group, Node child);
-    // An element with neither child elements nor text, which the model reads as absent;
-    // the Peppol rules forbid it.
-    void empty_element(std::string path);
+    // `count` elements at one path with neither child elements nor text, which the
+    // model reads as absent; the Peppol rules forbid them.
+    void empty_element(std::string path, std::size_t count = 1);
 
     // The entries, then one unmapped entry per member of the unmapped set.
     std::vector<Entry> finish() &&;

@@ -29,15 +29,20 @@ Node next_element(Node n) {
 
 std::vector<Node> empty_elements(Node element, std::span<const std::string_view> exempt) {
     std::vector<Node> out;
-    if (kind(element) != Kind::element) return out;
+    each_empty_element(element, exempt, [&out](Node n) { out.push_back(n); });
+    return out;
+}
+
+void each_empty_element(Node element, std::span<const std::string_view> exempt,
+                        const std::function<void(Node)>& visit) {
+    if (kind(element) != Kind::element) return;
     // sibling and parent links instead of recursion: depth costs no stack
     for (Node n = element; n;) {
-        if (holds_nothing(n) && std::ranges::find(exempt, name(n)) == exempt.end()) out.push_back(n);
+        if (holds_nothing(n) && std::ranges::find(exempt, name(n)) == exempt.end()) visit(n);
         Node next = next_element(first_child(n));
         for (Node up = n; !next && up != element; up = parent(up)) next = next_element(next_sibling(up));
         n = next;
     }
-    return out;
 }
 
 }  // namespace belvarn_formats::xml

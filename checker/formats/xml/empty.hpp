@@ -4,6 +4,7 @@
 
 #include "formats/xml/xml.hpp"
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -13,5 +14,8 @@ namespace belvarn_formats::xml {
 // `element` and everything below it, in document order; an element whose local name is
 // in `exempt` is never reported (what is below it still is). Attributes do not count.
 std::vector<Node> empty_elements(Node element, std::span<const std::string_view> exempt = {});
+// The same, handed to `visit` one by one: hostile documents hold millions of them.
+void each_empty_element(Node element, std::span<const std::string_view> exempt,
+                        const std::function<void(Node)>& visit);
 
 }  // namespace belvarn_formats::xml
