@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -32,4 +34,10 @@ void BM_write_cii_lines(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_write_cii_lines)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+// the fastest repetition too: on a shared machine the median carries the neighbours' load
+BENCHMARK(BM_write_cii_lines)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::ranges::min_element(v); });
