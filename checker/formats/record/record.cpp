@@ -254,4 +254,16 @@ std::optional<std::string> leaf_text(Node child, std::string_view inner, Form fo
     std::unreachable();
 }
 
+void write_leaf(xml::Xml& x, Prefixes prefixes, std::string_view element, std::string_view inner,
+                std::string_view text) {
+    if (inner.empty()) {
+        x.leaf(std::string(prefixes.leaf) + std::string(element), text);
+        return;
+    }
+    const auto slash = inner.find('/');
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : inner.substr(slash + 1);
+    x.group(std::string(prefixes.group) + std::string(element),
+            [&](xml::Xml& t) { write_leaf(t, prefixes, inner.substr(0, slash), rest, text); });
+}
+
 }  // namespace belvarn_formats::record

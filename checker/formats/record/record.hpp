@@ -10,6 +10,7 @@
 #include "core/numeric/decimal.hpp"
 #include "formats/report/entry/entry.hpp"
 #include "formats/xml/term.hpp"
+#include "formats/xml/write.hpp"
 #include "formats/xml/xml.hpp"
 
 #include <array>
@@ -216,6 +217,27 @@ template <class Table, class Model>
 void read_first(Node element, const Table& table, Model& model) {
     for (const auto& leaf : table)
         model.*leaf.member = leaf_text(xml::kid(element, leaf.element), leaf.inner, leaf.form);
+}
+
+// ---- the same tables in the writing direction
+
+// The prefixes a syntax writes: a row with an inner path is a group of groups ending in
+// a leaf ("cac:PartyName/cbc:Name"); a row without one is a leaf.
+struct Prefixes {
+    std::string_view group;  // "ram:", "cac:"
+    std::string_view leaf;   // "ram:", "cbc:"
+};
+
+// The text at `element` and, below it, at `inner`, each step a group.
+void write_leaf(xml::Xml& x, Prefixes prefixes, std::string_view element, std::string_view inner,
+                std::string_view text);
+
+// Every row whose member is present, in table order.
+template <class Table, class Model>
+void write_leaves(xml::Xml& x, Prefixes prefixes, const Table& table, const Model& model) {
+    for (const auto& leaf : table) {
+        if (const auto& value = model.*leaf.member) write_leaf(x, prefixes, leaf.element, leaf.inner, *value);
+    }
 }
 
 }  // namespace belvarn_formats::record

@@ -27,6 +27,29 @@ constexpr Leaf<PostalAddress> address_leaves[] = {
     {.element = "Zone", .member = &PostalAddress::subdivision, .inner = "Sub"},
 };
 
+// The writing direction: present members only, in table order, groups for the inner
+// steps with the group prefix and the leaf prefix on the last name; a read of what was
+// written gives the members back.
+TEST(RecordLeaves, WriteWhatIsPresentAndReadItBack) {
+    const PostalAddress address{.line1 = "Weg 1", .line2 = " raw ", .city = "Ulm", .post_code = "89073", .country = ""};
+    xml::Xml x("Address", {{"xmlns:cac", "urn:a"}, {"xmlns:cbc", "urn:b"}}, xml::SchemaRules{});
+    write_leaves(x, Prefixes{.group = "cac:", .leaf = "cbc:"}, address_leaves, address);
+    const auto written = std::move(x).finish();
+    EXPECT_EQ(written.text,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Address xmlns:cac=\"urn:a\" xmlns:cbc=\"urn:b\">\n"
+              "  <cbc:Street>Weg 1</cbc:Street>\n"
+              "  <cbc:Raw> raw </cbc:Raw>\n"
+              "  <cbc:Country></cbc:Country>\n"
+              "  <cac:City>\n    <cbc:Name>Ulm</cbc:Name>\n  </cac:City>\n"
+              "  <cac:Zone>\n    <cac:Inner>\n      <cbc:Code>89073</cbc:Code>\n    </cac:Inner>\n  </cac:Zone>\n"
+              "</Address>\n");
+    const Parsed doc(written.text);
+    PostalAddress back;
+    for (const xml::Node child : xml::kids(doc.root())) read_leaf(address_leaves, child, back);
+    EXPECT_EQ(back, address);
+}
+
 TEST(RecordLeaves, ReadEachFormAndReportWhatTheTableDoesNotList) {
     const Parsed doc(
         "<Address><Street> Main 1 </Street><Street>  </Street><Raw> as is </Raw><Country> </Country>"

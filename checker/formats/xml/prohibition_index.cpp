@@ -17,24 +17,55 @@ bool equals_joined(std::string_view s, std::string_view head, std::string_view t
            s.ends_with(tail);
 }
 
+bool is_absolute(std::string_view context) { return context.starts_with('/') && !context.starts_with("//"); }
+
 }  // namespace
 
 ProhibitionIndex ProhibitionIndex::build(std::span<const ProhibitionRow> rows) {
     ProhibitionIndex index;
+    index.anywhere.reserve(rows.size());
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
-        index.by_last_segment[last_segment(rows[i].path)].push_back(i);
+        const ProhibitionRow& row = rows[i];
+        index.by_last_segment[last_segment(row.path)].push_back(i);
+        index.anywhere.push_back(!is_absolute(row.context));
+        if (!is_absolute(row.context)) continue;
+        const std::string_view context = row.context.substr(1);
+        const auto slash = context.find('/');
+        std::string key = slash == std::string_view::npos ? std::string() : std::string(context.substr(slash + 1)) + "/";
+        key += row.path;
+        index.by_path_below_root[std::move(key)].push_back(i);
     }
     return index;
 }
 
 std::optional<std::string_view> ProhibitionIndex::find(std::span<const ProhibitionRow> rows,
                                                        std::string_view written_path) const {
-    const auto it = by_last_segment.find(last_segment(written_path));
-    if (it == by_last_segment.end()) return std::nullopt;
-    for (const auto i : it->second) {
-        if (i < rows.size() && matches(rows[i], written_path)) return rows[i].rule;
+    std::optional<std::uint32_t> first;
+    // absolute rows: one lookup by the path below the root, which matches checks by local name
+    if (const auto slash = written_path.find('/'); slash != std::string_view::npos) {
+        const auto it = by_path_below_root.find(written_path.substr(slash + 1));
+        if (it != by_path_below_root.end()) {
+            for (const auto i : it->second) {
+                if (i < rows.size() && matches(rows[i], written_path)) {
+                    first = i;
+                    break;
+                }
+            }
+        }
     }
-    return std::nullopt;
+    // anywhere rows listed before it, under the last segment
+    const auto it = by_last_segment.find(last_segment(written_path));
+    if (it != by_last_segment.end()) {
+        for (const auto i : it->second) {
+            if (first && i >= *first) break;
+            if (i < rows.size() && i < anywhere.size() && anywhere[i] && matches(rows[i], written_path)) {
+                first = i;
+                break;
+            }
+        }
+    }
+    if (!first) return std::nullopt;
+    return rows[*first].rule;
 }
 
 bool matches(const ProhibitionRow& row, std::string_view written_path) {

@@ -4,8 +4,10 @@
 #include "formats/xml/rows.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -15,7 +17,17 @@ namespace belvarn_formats::xml {
 // The rows listed under the last segment of their path, prefix included ("udt:DateTime"),
 // each list in table order. The rows stay in their static table; the index only points.
 struct ProhibitionIndex {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
     std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_last_segment;
+    // The rows of an absolute context also under their whole path below the root ("context
+    // without its first step/path"): a writer asks for every element it writes, and one
+    // lookup beats trying each row that ends the same way.
+    std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>> by_path_below_root;
+    std::vector<bool> anywhere;  // per row: its context is not absolute
 
     static ProhibitionIndex build(std::span<const ProhibitionRow> rows);
 

@@ -59,5 +59,23 @@ TEST(ProhibitionIndex, MatchesAWrittenPathAsWritten) {
     }
 }
 
+// Absolute rows are found by their whole path and anywhere rows by their last segment;
+// whichever kind, the row listed first wins.
+TEST(ProhibitionIndex, TheFirstRowListedWinsAcrossBothKinds) {
+    constexpr std::array<ProhibitionRow, 4> ordered{{
+        {"A-1", "/rsm:Root/rsm:Doc", "ram:ID"},
+        {"N-1", "//rsm:Doc", "ram:ID"},
+        {"N-2", "//ram:Party", "ram:Name"},
+        {"A-2", "/rsm:Root", "ram:Party/ram:Name"},
+    }};
+    const auto index = ProhibitionIndex::build(ordered);
+    EXPECT_EQ(index.find(ordered, "rsm:Root/rsm:Doc/ram:ID"), "A-1");
+    EXPECT_EQ(index.find(ordered, "rsm:Root/rsm:Other/rsm:Doc/ram:ID"), "N-1");
+    EXPECT_EQ(index.find(ordered, "rsm:Root/ram:Party/ram:Name"), "N-2");
+    EXPECT_EQ(index.find(ordered, "Root/ram:Party/ram:Name"), "N-2");
+    EXPECT_EQ(index.find(ordered, "rsm:Other/rsm:Doc/ram:ID"), "N-1");  // the root decides the absolute row
+    EXPECT_EQ(index.find(ordered, "rsm:Other/rsm:Doc"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace belvarn_formats::xml

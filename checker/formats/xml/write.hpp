@@ -9,11 +9,13 @@
 
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,7 @@ struct Written {
 
 // One output element.
 struct XNode {
-    std::string name;  // as written, with its prefix ("ram:ID") or without ("Invoice")
+    std::string_view name;  // as written, with its prefix ("ram:ID") or without ("Invoice"); the builder's own
     std::vector<std::pair<std::string, std::string>> attributes;  // written in this order
     std::vector<XNode> children;  // the writer's order until rendering sorts them
     std::optional<std::string> text;  // absent: an empty-element tag; empty: start and end tag
@@ -61,6 +63,7 @@ public:
     void leaf(std::string_view name, std::span<const std::pair<std::string_view, std::string_view>> attributes,
               std::string_view text);
     void leaf(std::string_view name, std::string_view text) { leaf(name, Attributes{}, text); }
+    // The node and its children as they are; their names become the builder's own.
     void push(XNode node);
 
     // An element filled by build(*this), attached only when it received a child.
@@ -100,7 +103,17 @@ private:
     void open(std::string_view name);
     bool close(bool required);
 
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // The element names, each held once: a document repeats a few dozen names many times.
+    std::string_view own(std::string_view name);
+    void own_names(XNode& node);
+
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
     std::vector<XNode> stack_;  // the root first; the last is the element being filled
+    std::size_t estimate_ = 0;  // about the rendered size: the text is reserved once
 };
 
 // Writes one element and, recursively, its children at two blanks per level; `path` is the

@@ -185,6 +185,30 @@ TEST(Xml, DropsChildrenTheSequenceHasNoPlaceFor) {
     EXPECT_TRUE(kept.entries.empty());
 }
 
+// Rendering learns each path once; every occurrence still gets its entry, and a name
+// written from a temporary text is the same name.
+TEST(Xml, ReportsEveryRepeatOfAPathItLearntOnce) {
+    Xml x("Doc", {}, test_rules);
+    for (int i = 0; i < 3; ++i) {
+        x.group(std::string("B"), [](Xml& b) {
+            b.leaf(std::string("Fenced"), "gone");
+            b.leaf("Kept", "here");
+        });
+        x.leaf("D", "no place");
+    }
+    const Written w = std::move(x).finish();
+    EXPECT_EQ(w.text, std::string(declaration) +
+                          "<Doc>\n"
+                          "  <B>\n    <Kept>here</Kept>\n  </B>\n"
+                          "  <B>\n    <Kept>here</Kept>\n  </B>\n"
+                          "  <B>\n    <Kept>here</Kept>\n  </B>\n"
+                          "</Doc>\n");
+    std::vector<std::string> got;
+    for (const auto& e : w.entries) got.push_back(std::string(word(e.kind)) + " " + e.path);
+    EXPECT_EQ(got, (std::vector<std::string>{"dropped Doc/D", "dropped Doc/D", "dropped Doc/D", "prohibited Doc/B/Fenced",
+                                             "prohibited Doc/B/Fenced", "prohibited Doc/B/Fenced"}));
+}
+
 TEST(Xml, LeavesOutProhibitedPathsUnlessWaived) {
     const auto build = [](std::vector<std::string_view> waived) {
         Xml x("Invoice", {{"xmlns", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"}}, test_rules);

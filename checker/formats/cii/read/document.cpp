@@ -3,6 +3,7 @@
 
 #include "core/codes/codes.hpp"
 #include "core/codes/generated/credit_note_type.hpp"
+#include "formats/cii/leaves.hpp"
 #include "formats/cii/read/read.hpp"
 
 #include <span>
@@ -19,44 +20,11 @@ using report::Kind;
 constexpr std::string_view summation_below_transaction =
     "/ApplicableHeaderTradeSettlement/SpecifiedTradeSettlementHeaderMonetarySummation";
 
-using record::Form;
 using record::Leaf;
 
-constexpr Leaf<Invoice> context_leaves[] = {
-    {.element = "GuidelineSpecifiedDocumentContextParameter", .member = &Invoice::specification_id, .inner = "ID"},
-    {.element = "BusinessProcessSpecifiedDocumentContextParameter",
-     .member = &Invoice::business_process,
-     .inner = "ID"},
-};
 constexpr Leaf<InvoiceNote> note_leaves[] = {
     {.element = "SubjectCode", .member = &InvoiceNote::subject_code},
     {.element = "Content", .member = &InvoiceNote::note},
-};
-constexpr Leaf<Invoice> document_leaves[] = {
-    {.element = "ID", .member = &Invoice::number},
-    {.element = "TypeCode", .member = &Invoice::type_code, .form = Form::code},
-};
-constexpr Leaf<Invoice> agreement_leaves[] = {
-    {.element = "BuyerReference", .member = &Invoice::buyer_reference},
-    {.element = "SellerOrderReferencedDocument",
-     .member = &Invoice::sales_order_reference,
-     .inner = "IssuerAssignedID"},
-    {.element = "BuyerOrderReferencedDocument",
-     .member = &Invoice::purchase_order_reference,
-     .inner = "IssuerAssignedID"},
-    {.element = "ContractReferencedDocument", .member = &Invoice::contract_reference, .inner = "IssuerAssignedID"},
-    {.element = "SpecifiedProcuringProject", .member = &Invoice::project_reference, .inner = "ID"},
-};
-constexpr Leaf<Invoice> delivery_leaves[] = {
-    {.element = "DespatchAdviceReferencedDocument",
-     .member = &Invoice::despatch_advice_reference,
-     .inner = "IssuerAssignedID"},
-    {.element = "ReceivingAdviceReferencedDocument",
-     .member = &Invoice::receiving_advice_reference,
-     .inner = "IssuerAssignedID"},
-};
-constexpr Leaf<Delivery> ship_to_leaves[] = {
-    {.element = "Name", .member = &Delivery::party_name},
 };
 
 void note(Reader& reader, Invoice& invoice, Node element) {

@@ -1,3 +1,4 @@
+#include "formats/cii/leaves.hpp"
 #include "formats/cii/read/read.hpp"
 
 #include <algorithm>
@@ -21,33 +22,7 @@ void read_tax_registration(Party& party, Node registration) {
     }
 }
 
-using record::Form;
 using record::Leaf;
-
-// The first of each; a contact's other children go unreported.
-constexpr Leaf<Contact> contact_leaves[] = {
-    {.element = "PersonName", .member = &Contact::name},
-    {.element = "TelephoneUniversalCommunication", .member = &Contact::phone, .inner = "CompleteNumber"},
-    {.element = "EmailURIUniversalCommunication", .member = &Contact::email, .inner = "URIID"},
-};
-// BT-33 has no buyer counterpart
-constexpr Leaf<Party> seller_leaves[] = {
-    {.element = "Name", .member = &Party::name},
-    {.element = "Description", .member = &Party::additional_legal_information},
-};
-constexpr Leaf<Party> buyer_leaves[] = {
-    {.element = "Name", .member = &Party::name},
-};
-constexpr Leaf<PostalAddress> address_leaves[] = {
-    {.element = "PostcodeCode", .member = &PostalAddress::post_code},
-    {.element = "LineOne", .member = &PostalAddress::line1},
-    {.element = "LineTwo", .member = &PostalAddress::line2},
-    {.element = "LineThree", .member = &PostalAddress::line3},
-    {.element = "CityName", .member = &PostalAddress::city},
-    // present even when empty: the rules tell empty from absent
-    {.element = "CountryID", .member = &PostalAddress::country, .form = Form::code},
-    {.element = "CountrySubDivisionName", .member = &PostalAddress::subdivision},
-};
 
 Contact read_contact(Node contact) {
     Contact c;

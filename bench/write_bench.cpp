@@ -1,0 +1,43 @@
+// Model in, CII text out: the writer alone on generated invoices of 1,000 to 4,000
+// lines, read into the model before timing (the cost should grow linearly with the lines).
+#include "core/profiles/profiles.hpp"
+#include "formats/read.hpp"
+#include "formats/write.hpp"
+#include "invoices.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+void BM_write_cii_lines(benchmark::State& state) {
+    const auto read = belvarn_formats::read(belvarn_bench::cii_invoice(static_cast<int>(state.range(0))));
+    if (!read) {
+        state.SkipWithError("the generated invoice does not read");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto written = belvarn_formats::write_model(read->invoice, belvarn_formats::Syntax::cii,
+                                                    belvarn::profiles::EN16931);
+        bytes = written.text.size();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["invoices/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines"] = static_cast<double>(state.range(0));
+}
+
+}  // namespace
+
+// the fastest repetition too: on a shared machine the median carries the neighbours' load
+BENCHMARK(BM_write_cii_lines)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::ranges::min_element(v); });

@@ -1,0 +1,69 @@
+#include "formats/write.hpp"
+
+#include "formats/cii/write/write.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+namespace belvarn_formats {
+namespace {
+
+using report::Entry;
+using report::Kind;
+
+// Until the UBL writer is wired in here, a UBL write is refused with this entry.
+Written ubl_not_wired(const belvarn::invoice::Invoice& invoice) {
+    const bool credit_note = invoice.kind == belvarn::invoice::DocumentKind::CreditNote;
+    Written written;
+    written.entries.push_back(Entry::make(Kind::schema, credit_note ? "CreditNote" : "Invoice",
+                                          "this build has no UBL writer yet, so nothing was written")
+                                  .with_hint("write CII"));
+    return written;
+}
+
+}  // namespace
+
+std::string to_string(const Unwritable& u) {
+    std::string listed;
+    for (const auto& e : u.entries) {
+        if (e.kind != Kind::schema) continue;
+        if (!listed.empty()) listed += ", ";
+        listed += e.term ? *e.term : e.path;
+    }
+    return "not written: the target schema has no form for this model (" + listed + ")";
+}
+
+std::vector<std::string_view> waived_rules(const belvarn::validation::profile::Profile& profile) {
+    const auto admits = [&](std::string_view group) {
+        return std::ranges::find(profile.admitted_extensions, group) != profile.admitted_extensions.end();
+    };
+    std::vector<std::string_view> waived;
+    if (admits("BG-DEX-01")) waived.push_back("UBL-CR-646");  // sub invoice lines
+    if (admits("BG-DEX-09")) waived.push_back("UBL-CR-470");  // payments by a third party
+    return waived;
+}
+
+Written write_model(const belvarn::invoice::Invoice& invoice, Syntax syntax,
+                    const belvarn::validation::profile::Profile& profile) {
+    switch (syntax) {
+        case Syntax::cii: return cii::write::write(invoice);
+        case Syntax::ubl:
+            // the UBL writer takes waived_rules(profile) when it is wired in
+            (void)profile;
+            return ubl_not_wired(invoice);
+    }
+    std::unreachable();
+}
+
+std::expected<Written, Unwritable> write_unchecked(const belvarn::invoice::Invoice& invoice, Syntax syntax) {
+    const auto declared = belvarn::profiles::classify(invoice.specification_id);
+    const auto* known = std::get_if<belvarn::profiles::Known>(&declared);
+    Written written = write_model(invoice, syntax, known ? *known->profile : belvarn::profiles::EN16931);
+    if (std::ranges::any_of(written.entries, [](const Entry& e) { return e.kind == Kind::schema; })) {
+        return std::unexpected(Unwritable{std::move(written.entries)});
+    }
+    return written;
+}
+
+}  // namespace belvarn_formats

@@ -1,0 +1,127 @@
+// The XRechnung test suite written as CII: schema-valid by xmllint against the D16B
+// schema, and read back to the same model, accepted, wherever nothing was dropped.
+
+#include "formats/read.hpp"
+#include "formats/receive/receive.hpp"
+#include "formats/write.hpp"
+#include "formats/xml/corpus_testing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+namespace belvarn_formats {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path suite = xml::corpus::root / "xrechnung-testsuite";
+const fs::path schema = "../shared/data/cii/schema/CrossIndustryInvoice_100pD16B.xsd";
+
+// The documents whose CII form drops something, and what: CII has no sub invoice lines,
+// no BG-DEX-09 payments and room for one preceding invoice.
+const std::map<std::string, std::string, std::less<>> dropping = {
+    {"business-cases/extension/04.01a-INVOICE_ubl.xml", "BG-DEX-01"},
+    {"business-cases/extension/04.02a-INVOICE_ubl.xml", "BG-DEX-01"},
+    {"business-cases/extension/04.03a-INVOICE_ubl.xml", "BG-DEX-01"},
+    {"business-cases/extension/04.04a-INVOICE_ubl.xml", "BG-DEX-01"},
+    {"business-cases/extension/05.01a-INVOICE_ubl.xml", "BG-DEX-09"},
+    {"technical-cases/cius/01.01_comprehensive_test_ubl.xml", "BG-3[1]"},
+};
+
+std::vector<std::string> suite_files() {
+    std::vector<std::string> out;
+    std::ifstream manifest(suite / "manifest.tsv");
+    std::string row;
+    std::getline(manifest, row);  // the header
+    while (std::getline(manifest, row)) {
+        if (!row.empty()) out.push_back(row.substr(0, row.find('\t')));
+    }
+    return out;
+}
+
+// xmllint's verdict per file, one process for all of them.
+std::map<std::string, bool> validate(const std::vector<fs::path>& files) {
+    std::string command = "xmllint --noout --schema '" + schema.string() + "'";
+    for (const auto& f : files) command += " '" + f.string() + "'";
+    command += " 2>&1";
+    std::map<std::string, bool> verdicts;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return verdicts;
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr) output += buffer.data();
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        for (const auto& f : files) {
+            if (line == f.string() + " validates") verdicts[f.string()] = true;
+            if (line == f.string() + " fails to validate") verdicts[f.string()] = false;
+        }
+        if (line.find("fails to validate") == std::string::npos && line.find("validates") == std::string::npos) {
+            ADD_FAILURE() << line;  // xmllint's complaint, named by file and line
+        }
+    }
+    return verdicts;
+}
+
+TEST(WriteCorpus, XRechnungSuiteAsCiiIsSchemaValidAndReadsBackToTheSameModel) {
+    if (!fs::exists(suite / "manifest.tsv") || !fs::exists(schema)) GTEST_SKIP() << "no ../shared corpora";
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+    const auto files = suite_files();
+    ASSERT_EQ(files.size(), 86u);
+
+    const fs::path out = fs::temp_directory_path() / ("belvarn_write_corpus_" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    std::vector<fs::path> written_files;
+    std::map<std::string, std::string, std::less<>> dropped;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        SCOPED_TRACE(file);
+        const auto source = read(xml::corpus::bytes("xrechnung-testsuite/" + file));
+        ASSERT_TRUE(source.has_value()) << to_string(source.error());
+        const auto written = write_unchecked(source->invoice, Syntax::cii);
+        ASSERT_TRUE(written.has_value()) << to_string(written.error());
+        written_files.push_back(out / (std::to_string(i) + ".xml"));
+        std::ofstream(written_files.back(), std::ios::binary) << written->text;
+
+        const auto drop = std::ranges::find(written->entries, report::Kind::dropped, &report::Entry::kind);
+        if (drop != written->entries.end()) {
+            dropped[file] = drop->term.value_or(drop->path);
+            continue;
+        }
+        EXPECT_TRUE(written->entries.empty()) << written->entries.front().message;
+        auto back = read(written->text);
+        ASSERT_TRUE(back.has_value()) << to_string(back.error());
+        EXPECT_TRUE(back->invoice == source->invoice);
+        const auto received = receive::assess(std::move(back), receive::Policy{});
+        EXPECT_EQ(received.recommendation, receive::Recommendation::accept) << to_string(received);
+    }
+    EXPECT_EQ(dropped, dropping);
+
+    const auto verdicts = validate(written_files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const auto it = verdicts.find(written_files[i].string());
+        ASSERT_NE(it, verdicts.end()) << "xmllint said nothing";
+        EXPECT_TRUE(it->second);
+    }
+    std::error_code ec;
+    fs::remove_all(out, ec);
+}
+
+}  // namespace
+}  // namespace belvarn_formats
