@@ -29,6 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The model without what only tells how the source was written: the payment means kinds
+// its reader met and the line documents it counted. The writer writes the model's one
+// kind of payment means and no other line documents, so these come back as CII has them.
+belvarn::invoice::Invoice as_written(belvarn::invoice::Invoice invoice) {
+    if (invoice.payment) invoice.payment->met = {};
+    for (auto& line : invoice.lines) line.other_references = 0;
+    return invoice;
+}
+
 const fs::path suite = xml::corpus::root / "xrechnung-testsuite";
 const fs::path schema = "../shared/data/cii/schema/CrossIndustryInvoice_100pD16B.xsd";
 
@@ -106,7 +115,7 @@ TEST(WriteCorpus, XRechnungSuiteAsCiiIsSchemaValidAndReadsBackToTheSameModel) {
         EXPECT_TRUE(written->entries.empty()) << written->entries.front().message;
         auto back = read(written->text);
         ASSERT_TRUE(back.has_value()) << to_string(back.error());
-        EXPECT_TRUE(back->invoice == source->invoice);
+        EXPECT_TRUE(as_written(back->invoice) == as_written(source->invoice));
         const auto received = receive::assess(std::move(back), receive::Policy{});
         EXPECT_EQ(received.recommendation, receive::Recommendation::accept) << to_string(received);
     }
