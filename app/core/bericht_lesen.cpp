@@ -15,6 +15,7 @@ namespace morvelle {
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
 using Art = LeseFehler::Art;
 
 // The text fields of a nested type, read by one loop
@@ -26,40 +27,40 @@ struct TextFeld {
 
 using B = Bericht;
 constexpr std::array<TextFeld<B::Identitaet>, 3> identitaetTexte{{
-    {QLatin1StringView("seller"), &B::Identitaet::seller},
-    {QLatin1StringView("number"), &B::Identitaet::number},
-    {QLatin1StringView("issueDate"), &B::Identitaet::issueDate},
+    {"seller"_L1, &B::Identitaet::seller},
+    {"number"_L1, &B::Identitaet::number},
+    {"issueDate"_L1, &B::Identitaet::issueDate},
 }};
 constexpr std::array<TextFeld<B::Artefakt>, 3> artefaktTexte{{
-    {QLatin1StringView("authority"), &B::Artefakt::authority},
-    {QLatin1StringView("repo"), &B::Artefakt::repo},
-    {QLatin1StringView("gitRef"), &B::Artefakt::gitRef},
+    {"authority"_L1, &B::Artefakt::authority},
+    {"repo"_L1, &B::Artefakt::repo},
+    {"gitRef"_L1, &B::Artefakt::gitRef},
 }};
 constexpr std::array<TextFeld<B::Eintrag>, 8> eintragTexte{{
-    {QLatin1StringView("kind"), &B::Eintrag::kind},
-    {QLatin1StringView("level"), &B::Eintrag::level},
-    {QLatin1StringView("path"), &B::Eintrag::path},
-    {QLatin1StringView("term"), &B::Eintrag::term},
-    {QLatin1StringView("value"), &B::Eintrag::value},
-    {QLatin1StringView("rule"), &B::Eintrag::rule},
-    {QLatin1StringView("message"), &B::Eintrag::message},
-    {QLatin1StringView("hint"), &B::Eintrag::hint},
+    {"kind"_L1, &B::Eintrag::kind},
+    {"level"_L1, &B::Eintrag::level},
+    {"path"_L1, &B::Eintrag::path},
+    {"term"_L1, &B::Eintrag::term},
+    {"value"_L1, &B::Eintrag::value},
+    {"rule"_L1, &B::Eintrag::rule},
+    {"message"_L1, &B::Eintrag::message},
+    {"hint"_L1, &B::Eintrag::hint},
 }};
 constexpr std::array<TextFeld<B::Befund>, 7> befundTexte{{
-    {QLatin1StringView("rule"), &B::Befund::rule},
-    {QLatin1StringView("severity"), &B::Befund::severity},
-    {QLatin1StringView("location"), &B::Befund::location},
-    {QLatin1StringView("text"), &B::Befund::text},
-    {QLatin1StringView("expected"), &B::Befund::expected},
-    {QLatin1StringView("actual"), &B::Befund::actual},
-    {QLatin1StringView("hint"), &B::Befund::hint},
+    {"rule"_L1, &B::Befund::rule},
+    {"severity"_L1, &B::Befund::severity},
+    {"location"_L1, &B::Befund::location},
+    {"text"_L1, &B::Befund::text},
+    {"expected"_L1, &B::Befund::expected},
+    {"actual"_L1, &B::Befund::actual},
+    {"hint"_L1, &B::Befund::hint},
 }};
 constexpr std::array<TextFeld<B>, 5> berichtTexte{{
-    {QLatin1StringView("schema"), &B::schema},
-    {QLatin1StringView("profile"), &B::profile},
-    {QLatin1StringView("edition"), &B::edition},
-    {QLatin1StringView("declaration"), &B::declaration},
-    {QLatin1StringView("recommendation"), &B::recommendation},
+    {"schema"_L1, &B::schema},
+    {"profile"_L1, &B::profile},
+    {"edition"_L1, &B::edition},
+    {"declaration"_L1, &B::declaration},
+    {"recommendation"_L1, &B::recommendation},
 }};
 
 bool fehlt(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
@@ -77,6 +78,10 @@ public:
         if (fehlt(v)) return std::nullopt;
         if (!v.isString()) return scheitern(Art::falscherTyp, ort), std::nullopt;
         return v.toString();
+    }
+
+    std::optional<QString> text(const QJsonObject& o, const QString& ort, QLatin1StringView schluessel) {
+        return text(o.value(schluessel), unter(ort, schluessel));
     }
 
     std::optional<bool> wahrheitswert(const QJsonValue& v, const QString& ort) {
@@ -125,7 +130,7 @@ public:
 
     template <class T, std::size_t N>
     void texte(const QJsonObject& o, const QString& ort, const std::array<TextFeld<T>, N>& felder, T& ziel) {
-        for (const TextFeld<T>& f : felder) ziel.*f.feld = text(o.value(f.schluessel), unter(ort, f.schluessel));
+        for (const TextFeld<T>& f : felder) ziel.*f.feld = text(o, ort, f.schluessel);
     }
 
     static QString unter(const QString& ort, QLatin1StringView schluessel) { return ort + u'.' + schluessel; }
@@ -150,13 +155,11 @@ public:
 
     B::Schicht schicht(const QJsonObject& o, const QString& ort) {
         B::Schicht s;
-        const QString nameOrt = unter(ort, QLatin1StringView("name"));
-        const QJsonValue name = o.value(QLatin1StringView("name"));
-        if (fehlt(name)) scheitern(Art::ohneName, nameOrt);
-        s.name = text(name, nameOrt).value_or(QString());
-        s.validity = text(o.value(QLatin1StringView("validity")), unter(ort, QLatin1StringView("validity")));
-        s.reason = text(o.value(QLatin1StringView("reason")), unter(ort, QLatin1StringView("reason")));
-        s.entries = liste<B::Eintrag>(o.value(QLatin1StringView("entries")), unter(ort, QLatin1StringView("entries")),
+        if (fehlt(o.value("name"_L1))) scheitern(Art::ohneName, unter(ort, "name"_L1));
+        s.name = text(o, ort, "name"_L1).value_or(QString());
+        s.validity = text(o, ort, "validity"_L1);
+        s.reason = text(o, ort, "reason"_L1);
+        s.entries = liste<B::Eintrag>(o.value("entries"_L1), unter(ort, "entries"_L1),
                                       [this](const QJsonValue& e, const QString& stelle) {
                                           return objekt(e, stelle, &Leser::eintrag);
                                       });
@@ -164,36 +167,35 @@ public:
     }
 
     B::Pflicht pflicht(const QJsonObject& o, const QString& ort) {
-        B::Pflicht p;
-        p.profile = text(o.value(QLatin1StringView("profile")), unter(ort, QLatin1StringView("profile")));
-        p.valid = wahrheitswert(o.value(QLatin1StringView("valid")), unter(ort, QLatin1StringView("valid")));
-        p.rulesChecked =
-            ganzzahl(o.value(QLatin1StringView("rulesChecked")), unter(ort, QLatin1StringView("rulesChecked")));
-        p.findings = befunde(o.value(QLatin1StringView("findings")), unter(ort, QLatin1StringView("findings")));
-        return p;
+        return {
+            .profile = text(o, ort, "profile"_L1),
+            .valid = wahrheitswert(o.value("valid"_L1), unter(ort, "valid"_L1)),
+            .rulesChecked = ganzzahl(o.value("rulesChecked"_L1), unter(ort, "rulesChecked"_L1)),
+            .findings = befunde(o.value("findings"_L1), unter(ort, "findings"_L1)),
+        };
     }
 
     Bericht bericht(const QJsonObject& o, const QString& ort) {
         Bericht b;
         texte(o, ort, berichtTexte, b);
-        const auto feld = [&](const char* schluessel) { return o.value(QLatin1StringView(schluessel)); };
-        const auto stelle = [&](const char* schluessel) { return unter(ort, QLatin1StringView(schluessel)); };
-        b.valid = wahrheitswert(feld("valid"), stelle("valid"));
-        b.identity = vielleichtObjekt(feld("identity"), stelle("identity"), &Leser::identitaet);
-        b.rulesChecked = ganzzahl(feld("rulesChecked"), stelle("rulesChecked"));
-        b.artefacts = liste<B::Artefakt>(feld("artefacts"), stelle("artefacts"),
-                                         [this](const QJsonValue& e, const QString& s) {
-                                             return objekt(e, s, &Leser::artefakt);
+        b.valid = wahrheitswert(o.value("valid"_L1), unter(ort, "valid"_L1));
+        b.identity = vielleichtObjekt(o.value("identity"_L1), unter(ort, "identity"_L1), &Leser::identitaet);
+        b.rulesChecked = ganzzahl(o.value("rulesChecked"_L1), unter(ort, "rulesChecked"_L1));
+        b.artefacts = liste<B::Artefakt>(o.value("artefacts"_L1), unter(ort, "artefacts"_L1),
+                                         [this](const QJsonValue& e, const QString& stelle) {
+                                             return objekt(e, stelle, &Leser::artefakt);
                                          });
-        b.reasons = liste<QString>(feld("reasons"), stelle("reasons"), [this](const QJsonValue& e, const QString& s) {
-            if (!e.isString()) scheitern(Art::falscherTyp, s);
-            return e.toString();
-        });
-        b.layers = liste<B::Schicht>(feld("layers"), stelle("layers"), [this](const QJsonValue& e, const QString& s) {
-            return objekt(e, s, &Leser::schicht);
-        });
-        b.required = vielleichtObjekt(feld("required"), stelle("required"), &Leser::pflicht);
-        b.findings = befunde(feld("findings"), stelle("findings"));
+        b.reasons = liste<QString>(o.value("reasons"_L1), unter(ort, "reasons"_L1),
+                                   [this](const QJsonValue& e, const QString& stelle) {
+                                       if (!e.isString()) scheitern(Art::falscherTyp, stelle);
+                                       return e.toString();
+                                   });
+        b.layers = liste<B::Schicht>(o.value("layers"_L1), unter(ort, "layers"_L1),
+                                     [this](const QJsonValue& e, const QString& stelle) {
+                                         return objekt(e, stelle, &Leser::schicht);
+                                     });
+        b.required = vielleichtObjekt(o.value("required"_L1), unter(ort, "required"_L1), &Leser::pflicht);
+        b.findings = befunde(o.value("findings"_L1), unter(ort, "findings"_L1));
         return b;
     }
 };
