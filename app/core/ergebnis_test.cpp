@@ -125,6 +125,22 @@ TEST(PruefungMeldungenSortiert, BySeverityKeepingReportOrder) {
     for (const Meldung& m : p.meldungenSortiert()) texte << m.text;
     EXPECT_EQ(texte, (QStringList{"f1", "e1", "e2", "w1", "w2", "i1"}));
     EXPECT_EQ(p.meldungen.front().text, "w1");  // the group itself is untouched
+
+    // enough messages that an unstable sort would not fall back to insertion sort
+    Pruefung viele;
+    const Schwere reihum[] = {information, warning, error, fatal};
+    for (int i = 0; i < 64; ++i) viele.meldungen << meldung(reihum[(i * 7) % 4], QString::number(i));
+    const QList<Meldung> sortiert = viele.meldungenSortiert();
+    ASSERT_EQ(sortiert.size(), 64);
+    for (qsizetype i = 1; i < sortiert.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Meldung& a = sortiert[i - 1];
+        const Meldung& b = sortiert[i];
+        ASSERT_LE(a.schwere, b.schwere);
+        if (a.schwere == b.schwere) {
+            EXPECT_LT(a.text.toInt(), b.text.toInt());
+        }
+    }
 }
 
 TEST(RechnungsdatenZusammenfassung, JoinsThePartsPresent) {
