@@ -147,23 +147,22 @@ public:
         return ziel;
     }
 
-    QList<B::Befund> befunde(const QJsonValue& v, const QString& ort) {
-        return liste<B::Befund>(v, ort, [this](const QJsonValue& e, const QString& stelle) {
-            return objekt(e, stelle, &Leser::befund);
-        });
+    // The list of objects under the key `k`
+    template <class T>
+    QList<T> objekte(const QJsonObject& o, const QString& ort, QLatin1StringView k,
+                     T (Leser::*felder)(const QJsonObject&, const QString&)) {
+        return liste<T>(o.value(k), unter(ort, k),
+                        [&](const QJsonValue& e, const QString& stelle) { return objekt(e, stelle, felder); });
     }
 
     B::Schicht schicht(const QJsonObject& o, const QString& ort) {
-        B::Schicht s;
         if (fehlt(o.value("name"_L1))) scheitern(Art::ohneName, unter(ort, "name"_L1));
-        s.name = text(o, ort, "name"_L1).value_or(QString());
-        s.validity = text(o, ort, "validity"_L1);
-        s.reason = text(o, ort, "reason"_L1);
-        s.entries = liste<B::Eintrag>(o.value("entries"_L1), unter(ort, "entries"_L1),
-                                      [this](const QJsonValue& e, const QString& stelle) {
-                                          return objekt(e, stelle, &Leser::eintrag);
-                                      });
-        return s;
+        return {
+            .name = text(o, ort, "name"_L1).value_or(QString()),
+            .validity = text(o, ort, "validity"_L1),
+            .reason = text(o, ort, "reason"_L1),
+            .entries = objekte(o, ort, "entries"_L1, &Leser::eintrag),
+        };
     }
 
     B::Pflicht pflicht(const QJsonObject& o, const QString& ort) {
@@ -171,7 +170,7 @@ public:
             .profile = text(o, ort, "profile"_L1),
             .valid = wahrheitswert(o.value("valid"_L1), unter(ort, "valid"_L1)),
             .rulesChecked = ganzzahl(o.value("rulesChecked"_L1), unter(ort, "rulesChecked"_L1)),
-            .findings = befunde(o.value("findings"_L1), unter(ort, "findings"_L1)),
+            .findings = objekte(o, ort, "findings"_L1, &Leser::befund),
         };
     }
 
@@ -181,21 +180,15 @@ public:
         b.valid = wahrheitswert(o.value("valid"_L1), unter(ort, "valid"_L1));
         b.identity = vielleichtObjekt(o.value("identity"_L1), unter(ort, "identity"_L1), &Leser::identitaet);
         b.rulesChecked = ganzzahl(o.value("rulesChecked"_L1), unter(ort, "rulesChecked"_L1));
-        b.artefacts = liste<B::Artefakt>(o.value("artefacts"_L1), unter(ort, "artefacts"_L1),
-                                         [this](const QJsonValue& e, const QString& stelle) {
-                                             return objekt(e, stelle, &Leser::artefakt);
-                                         });
+        b.artefacts = objekte(o, ort, "artefacts"_L1, &Leser::artefakt);
         b.reasons = liste<QString>(o.value("reasons"_L1), unter(ort, "reasons"_L1),
                                    [this](const QJsonValue& e, const QString& stelle) {
                                        if (!e.isString()) scheitern(Art::falscherTyp, stelle);
                                        return e.toString();
                                    });
-        b.layers = liste<B::Schicht>(o.value("layers"_L1), unter(ort, "layers"_L1),
-                                     [this](const QJsonValue& e, const QString& stelle) {
-                                         return objekt(e, stelle, &Leser::schicht);
-                                     });
+        b.layers = objekte(o, ort, "layers"_L1, &Leser::schicht);
         b.required = vielleichtObjekt(o.value("required"_L1), unter(ort, "required"_L1), &Leser::pflicht);
-        b.findings = befunde(o.value("findings"_L1), unter(ort, "findings"_L1));
+        b.findings = objekte(o, ort, "findings"_L1, &Leser::befund);
         return b;
     }
 };
