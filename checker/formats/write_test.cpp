@@ -127,5 +127,33 @@ TEST(WaivedRules, FollowTheAdmittedExtensionGroups) {
     EXPECT_EQ(waived_rules(belvarn::profiles::EN16931), std::vector<std::string_view>{});
 }
 
+// UBL lets through what the profile's extension groups admit, and leaves the rest to the
+// prohibitions; CII is written the same under every profile.
+TEST(WriteModel, UblWaivesWhatTheProfileAdmits) {
+    Invoice invoice = sample_invoice();
+    invoice.extensions.sub_invoice_lines = {{0, {belvarn::extensions::SubInvoiceLine{.id = "1.1"}}}};
+    invoice.extensions.third_party_payments = {belvarn::extensions::ThirdPartyPayment{.payment_type = "X"}};
+    struct Case {
+        std::string_view name;
+        const belvarn::validation::profile::Profile& profile;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"XRechnung Extension", belvarn::profiles::XRECHNUNG_EXTENSION, true},
+        {"XRechnung", belvarn::profiles::XRECHNUNG, false},
+        {"EN 16931", belvarn::profiles::EN16931, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Written written = write_model(invoice, Syntax::ubl, c.profile);
+        EXPECT_EQ(written.text.find("<cac:SubInvoiceLine>") != std::string::npos, c.admitted);
+        EXPECT_EQ(written.text.find("<cac:PrepaidPayment>") != std::string::npos, c.admitted);
+        std::vector<std::string> rules;
+        for (const auto& e : written.entries) rules.push_back(e.rule.value_or(""));
+        const std::vector<std::string> prohibited{"UBL-CR-470", "UBL-CR-646"};
+        EXPECT_EQ(rules, c.admitted ? std::vector<std::string>{} : prohibited);
+    }
+}
+
 }  // namespace
 }  // namespace belvarn_formats
