@@ -91,7 +91,7 @@ LAYERS = [
       "formats/cii/prohibitions", "formats/record", "formats/report/entry", "formats/xml")),
     (("formats/ubl/prohibitions",), ("formats/xml",)),
     (("formats/ubl/write",),
-     ("core/invoice", "formats/record", "formats/report/entry", "formats/ubl", "formats/ubl/order",
+     ("core/invoice", "core/text", "formats/record", "formats/report/entry", "formats/ubl", "formats/ubl/order",
       "formats/ubl/prohibitions", "formats/xml")),
     (("formats/cii/read",),
      ("core/codes", "core/codes/generated", "core/date", "core/identifier", "core/invoice", "core/numeric",

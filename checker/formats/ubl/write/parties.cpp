@@ -2,6 +2,7 @@
 // delivery, payment means, document allowances and charges, tax categories, periods
 // and document references.
 
+#include "core/text/text.hpp"
 #include "formats/record/record.hpp"
 #include "formats/ubl/leaves.hpp"
 #include "formats/ubl/write/write.hpp"
@@ -19,10 +20,6 @@ namespace {
 using namespace belvarn::invoice;
 using report::Entry;
 using report::Kind;
-
-bool blank(std::string_view text) {
-    return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
 
 void party_identification(Xml& x, const Identifier& id) {
     x.group("cac:PartyIdentification", [&](Xml& t) { ident(t, "cbc:ID", id); });
@@ -85,7 +82,7 @@ bool party(Xml& x, std::string_view name, const Party& p, const std::optional<st
                                         .with_value(id.content)
                                         .with_rule("UBL-SR-16"));
             }
-            if (creditor_identifier && !blank(*creditor_identifier) &&
+            if (creditor_identifier && !belvarn::text::is_blank(*creditor_identifier) &&
                 std::ranges::none_of(p.identifiers, [&](const Identifier& id) {
                     return id.scheme == "SEPA" && id.content == *creditor_identifier;
                 })) {
