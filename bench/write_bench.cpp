@@ -1,4 +1,4 @@
-// Model in, CII text out: the writer alone on generated invoices of 1,000 to 4,000
+// Model in, CII or UBL text out: the writer alone on generated invoices of 1,000 to 4,000
 // lines, read into the model before timing (the cost should grow linearly with the lines).
 #include "core/profiles/profiles.hpp"
 #include "formats/read.hpp"
@@ -13,7 +13,7 @@
 
 namespace {
 
-void BM_write_cii_lines(benchmark::State& state) {
+void write_lines(benchmark::State& state, belvarn_formats::Syntax syntax) {
     const auto read = belvarn_formats::read(belvarn_bench::cii_invoice(static_cast<int>(state.range(0))));
     if (!read) {
         state.SkipWithError("the generated invoice does not read");
@@ -21,8 +21,7 @@ void BM_write_cii_lines(benchmark::State& state) {
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto written = belvarn_formats::write_model(read->invoice, belvarn_formats::Syntax::cii,
-                                                    belvarn::profiles::EN16931);
+        auto written = belvarn_formats::write_model(read->invoice, syntax, belvarn::profiles::EN16931);
         bytes = written.text.size();
         benchmark::DoNotOptimize(written);
     }
@@ -32,10 +31,20 @@ void BM_write_cii_lines(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(state.range(0));
 }
 
+void BM_write_cii_lines(benchmark::State& state) { write_lines(state, belvarn_formats::Syntax::cii); }
+void BM_write_ubl_lines(benchmark::State& state) { write_lines(state, belvarn_formats::Syntax::ubl); }
+
 }  // namespace
 
 // the fastest repetition too: on a shared machine the median carries the neighbours' load
 BENCHMARK(BM_write_cii_lines)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::ranges::min_element(v); });
+
+BENCHMARK(BM_write_ubl_lines)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

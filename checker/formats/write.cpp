@@ -1,6 +1,7 @@
 #include "formats/write.hpp"
 
 #include "formats/cii/write/write.hpp"
+#include "formats/ubl/write/write.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -11,16 +12,6 @@ namespace {
 
 using report::Entry;
 using report::Kind;
-
-// Until the UBL writer is wired in here, a UBL write is refused with this entry.
-Written ubl_not_wired(const belvarn::invoice::Invoice& invoice) {
-    const bool credit_note = invoice.kind == belvarn::invoice::DocumentKind::CreditNote;
-    Written written;
-    written.entries.push_back(Entry::make(Kind::schema, credit_note ? "CreditNote" : "Invoice",
-                                          "this build has no UBL writer yet, so nothing was written")
-                                  .with_hint("write CII"));
-    return written;
-}
 
 }  // namespace
 
@@ -48,10 +39,7 @@ Written write_model(const belvarn::invoice::Invoice& invoice, Syntax syntax,
                     const belvarn::validation::profile::Profile& profile) {
     switch (syntax) {
         case Syntax::cii: return cii::write::write(invoice);
-        case Syntax::ubl:
-            // the UBL writer takes waived_rules(profile) when it is wired in
-            (void)profile;
-            return ubl_not_wired(invoice);
+        case Syntax::ubl: return ubl::write::write(invoice, waived_rules(profile));
     }
     std::unreachable();
 }

@@ -1,7 +1,8 @@
-// The XRechnung test suite written as CII: schema-valid by xmllint against the D16B
-// schema, and read back to the same model, accepted, wherever nothing was dropped.
+// The XRechnung test suite written as CII and as UBL: schema-valid by xmllint against the
+// target's schema, and read back to the same model, accepted, wherever nothing was dropped.
 
 #include "formats/read.hpp"
+#include "formats/record/testing.hpp"
 #include "formats/receive/receive.hpp"
 #include "formats/write.hpp"
 #include "formats/xml/corpus_testing.hpp"
@@ -28,10 +29,12 @@ namespace belvarn_formats {
 namespace {
 
 namespace fs = std::filesystem;
+using record::testing::brief;
 
 // The model without what only tells how the source was written: the payment means kinds
-// its reader met and the line documents it counted. The writer writes the model's one
-// kind of payment means and no other line documents, so these come back as CII has them.
+// its reader met and the line documents it counted. The writers write the model's one
+// kind of payment means and no other line documents, so these come back as the target
+// syntax has them.
 belvarn::invoice::Invoice as_written(belvarn::invoice::Invoice invoice) {
     if (invoice.payment) invoice.payment->met = {};
     for (auto& line : invoice.lines) line.other_references = 0;
@@ -40,6 +43,8 @@ belvarn::invoice::Invoice as_written(belvarn::invoice::Invoice invoice) {
 
 const fs::path suite = xml::corpus::root / "xrechnung-testsuite";
 const fs::path schema = "../shared/data/cii/schema/CrossIndustryInvoice_100pD16B.xsd";
+const fs::path ubl_invoice_schema = "../shared/data/ubl/schema/maindoc/UBL-Invoice-2.1.xsd";
+const fs::path ubl_credit_note_schema = "../shared/data/ubl/schema/maindoc/UBL-CreditNote-2.1.xsd";
 
 // The documents whose CII form drops something, and what: CII has no sub invoice lines,
 // no BG-DEX-09 payments and room for one preceding invoice.
@@ -64,11 +69,12 @@ std::vector<std::string> suite_files() {
 }
 
 // xmllint's verdict per file, one process for all of them.
-std::map<std::string, bool> validate(const std::vector<fs::path>& files) {
-    std::string command = "xmllint --noout --schema '" + schema.string() + "'";
+std::map<std::string, bool> validate(const std::vector<fs::path>& files, const fs::path& against = schema) {
+    std::map<std::string, bool> verdicts;
+    if (files.empty()) return verdicts;
+    std::string command = "xmllint --noout --schema '" + against.string() + "'";
     for (const auto& f : files) command += " '" + f.string() + "'";
     command += " 2>&1";
-    std::map<std::string, bool> verdicts;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return verdicts;
     std::string output;
@@ -127,6 +133,84 @@ TEST(WriteCorpus, XRechnungSuiteAsCiiIsSchemaValidAndReadsBackToTheSameModel) {
         const auto it = verdicts.find(written_files[i].string());
         ASSERT_NE(it, verdicts.end()) << "xmllint said nothing";
         EXPECT_TRUE(it->second);
+    }
+    std::error_code ec;
+    fs::remove_all(out, ec);
+}
+
+// The CII documents with a sales order reference (BT-14) and no purchase order reference
+// (BT-13): UBL requires cbc:ID beside cbc:SalesOrderID, so it is written empty, and the
+// Peppol rules (R008) reject the empty element. They read back to the same model.
+const std::set<std::string, std::less<>> empty_order_id = {
+    "business-cases/standard/01.02a-INVOICE_uncefact.xml", "business-cases/standard/01.08a-INVOICE_uncefact.xml",
+    "business-cases/standard/01.09a-INVOICE_uncefact.xml", "business-cases/standard/01.10a-INVOICE_uncefact.xml",
+    "business-cases/standard/01.11a-INVOICE_uncefact.xml", "business-cases/standard/01.12a-INVOICE_uncefact.xml",
+    "business-cases/standard/01.13a-INVOICE_uncefact.xml",
+};
+
+// Every document of the suite, and one CII invoice made a credit note, written as UBL under
+// the profile its BT-24 names: sub invoice lines and BG-DEX-09 payments come back too.
+TEST(WriteCorpus, XRechnungSuiteAsUblIsSchemaValidAndReadsBackToTheSameModel) {
+    if (!fs::exists(suite / "manifest.tsv") || !fs::exists(ubl_invoice_schema)) GTEST_SKIP() << "no ../shared corpora";
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+    auto files = suite_files();
+    ASSERT_EQ(files.size(), 86u);
+    constexpr std::string_view made_credit_note = "business-cases/standard/01.13a-INVOICE_uncefact.xml";
+    files.emplace_back(made_credit_note);
+
+    const fs::path out = fs::temp_directory_path() / ("belvarn_write_ubl_corpus_" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    std::vector<fs::path> invoices;
+    std::vector<fs::path> credit_notes;
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        SCOPED_TRACE(file);
+        auto source = read(xml::corpus::bytes("xrechnung-testsuite/" + file));
+        ASSERT_TRUE(source.has_value()) << to_string(source.error());
+        if (i == 86) {
+            source->invoice.kind = belvarn::invoice::DocumentKind::CreditNote;
+            source->invoice.type_code = "381";
+            ++made;
+        }
+        const auto written = write_unchecked(source->invoice, Syntax::ubl);
+        ASSERT_TRUE(written.has_value()) << to_string(written.error());
+        const bool credit_note = source->invoice.kind == belvarn::invoice::DocumentKind::CreditNote;
+        auto& list = credit_note ? credit_notes : invoices;
+        list.push_back(out / (std::to_string(i) + ".xml"));
+        std::ofstream(list.back(), std::ios::binary) << written->text;
+
+        const bool empty_id = empty_order_id.contains(file);
+        const bool no_vat_total = file == "technical-cases/cius/01.05_minimal_test_uncefact.xml";
+        std::vector<std::string> derived;
+        if (empty_id) derived.emplace_back("derived BT-13");
+        // BT-110 absent beside the breakdown: written, and so read back, as the sum of BT-117
+        if (no_vat_total) {
+            derived.emplace_back("derived BT-110 = 0.00");
+            source->invoice.totals.vat_total = belvarn::amount::InvoiceAmount{};
+        }
+        EXPECT_EQ(brief(written->entries), derived);
+        auto back = read(written->text);
+        ASSERT_TRUE(back.has_value()) << to_string(back.error());
+        EXPECT_EQ(back->syntax, Syntax::ubl);
+        EXPECT_TRUE(as_written(back->invoice) == as_written(source->invoice));
+        const auto received = receive::assess(std::move(back), receive::Policy{});
+        EXPECT_EQ(received.recommendation,
+                  empty_id ? receive::Recommendation::reject : receive::Recommendation::accept)
+            << to_string(received);
+    }
+    EXPECT_EQ(made, 1u);
+    EXPECT_FALSE(credit_notes.empty());
+
+    for (const auto& [files_written, against] :
+         {std::pair{&invoices, ubl_invoice_schema}, std::pair{&credit_notes, ubl_credit_note_schema}}) {
+        const auto verdicts = validate(*files_written, against);
+        for (const auto& f : *files_written) {
+            SCOPED_TRACE(f.string());
+            const auto it = verdicts.find(f.string());
+            ASSERT_NE(it, verdicts.end()) << "xmllint said nothing";
+            EXPECT_TRUE(it->second);
+        }
     }
     std::error_code ec;
     fs::remove_all(out, ec);

@@ -40,9 +40,9 @@ TEST(WriteUnchecked, RefusesWhatTheSchemaHasNoFormForAndNamesIt) {
          std::nullopt},
         {"an unknown BT-24 writes under EN 16931", [](Invoice& i) { i.specification_id = "urn:example"; }, Syntax::cii,
          std::nullopt},
-        // a schema entry without a term is named by its path
-        {"UBL, whose writer is not wired in", [](Invoice&) {}, Syntax::ubl,
-         "not written: the target schema has no form for this model (Invoice)"},
+        {"the sample as UBL", [](Invoice&) {}, Syntax::ubl, std::nullopt},
+        {"no BT-1 as UBL", [](Invoice& i) { i.number.reset(); }, Syntax::ubl,
+         "not written: the target schema has no form for this model (BT-1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,13 +51,21 @@ TEST(WriteUnchecked, RefusesWhatTheSchemaHasNoFormForAndNamesIt) {
         const auto got = write_unchecked(invoice, c.syntax);
         ASSERT_EQ(got.has_value(), !c.refusal.has_value());
         if (got) {
-            EXPECT_TRUE(got->text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice"));
+            EXPECT_TRUE(got->text.starts_with(c.syntax == Syntax::cii
+                                                  ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice"
+                                                  : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice"));
         } else {
             EXPECT_EQ(to_string(got.error()), *c.refusal);
             // every entry of the write, not only the schema ones
             EXPECT_FALSE(got.error().entries.empty());
         }
     }
+}
+
+TEST(WriteUnchecked, NamesASchemaEntryWithoutATermByItsPath) {
+    const Unwritable refused{{report::Entry::make(report::Kind::schema, "Invoice", "not written"),
+                              report::Entry::make(report::Kind::dropped, "cac:Delivery", "dropped")}};
+    EXPECT_EQ(to_string(refused), "not written: the target schema has no form for this model (Invoice)");
 }
 
 TEST(WriteUnchecked, KeepsEveryEntryOfARefusedWrite) {
@@ -117,6 +125,34 @@ TEST(WaivedRules, FollowTheAdmittedExtensionGroups) {
               (std::vector<std::string_view>{"UBL-CR-646", "UBL-CR-470"}));
     EXPECT_EQ(waived_rules(belvarn::profiles::XRECHNUNG), std::vector<std::string_view>{});
     EXPECT_EQ(waived_rules(belvarn::profiles::EN16931), std::vector<std::string_view>{});
+}
+
+// UBL lets through what the profile's extension groups admit, and leaves the rest to the
+// prohibitions; CII is written the same under every profile.
+TEST(WriteModel, UblWaivesWhatTheProfileAdmits) {
+    Invoice invoice = sample_invoice();
+    invoice.extensions.sub_invoice_lines = {{0, {belvarn::extensions::SubInvoiceLine{.id = "1.1"}}}};
+    invoice.extensions.third_party_payments = {belvarn::extensions::ThirdPartyPayment{.payment_type = "X"}};
+    struct Case {
+        std::string_view name;
+        const belvarn::validation::profile::Profile& profile;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"XRechnung Extension", belvarn::profiles::XRECHNUNG_EXTENSION, true},
+        {"XRechnung", belvarn::profiles::XRECHNUNG, false},
+        {"EN 16931", belvarn::profiles::EN16931, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Written written = write_model(invoice, Syntax::ubl, c.profile);
+        EXPECT_EQ(written.text.find("<cac:SubInvoiceLine>") != std::string::npos, c.admitted);
+        EXPECT_EQ(written.text.find("<cac:PrepaidPayment>") != std::string::npos, c.admitted);
+        std::vector<std::string> rules;
+        for (const auto& e : written.entries) rules.push_back(e.rule.value_or(""));
+        const std::vector<std::string> prohibited{"UBL-CR-470", "UBL-CR-646"};
+        EXPECT_EQ(rules, c.admitted ? std::vector<std::string>{} : prohibited);
+    }
 }
 
 }  // namespace

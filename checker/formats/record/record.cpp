@@ -266,4 +266,15 @@ void write_leaf(xml::Xml& x, Prefixes prefixes, std::string_view element, std::s
             [&](xml::Xml& t) { write_leaf(t, prefixes, inner.substr(0, slash), rest, text); });
 }
 
+void drop_advance_payments(xml::Xml& x, std::string_view syntax, std::string_view path, std::size_t count) {
+    // an entry each rather than a silent loss
+    for (std::size_t i = 0; i < count; ++i) {
+        x.entries.push_back(Entry::make(report::Kind::dropped, std::string(path),
+                                        "the " + std::string(syntax) +
+                                            " binding does not write advance payments, a ZUGFeRD / Factur-X "
+                                            "EXTENDED group")
+                                .with_term(xml::indexed("BG-X-45", i)));
+    }
+}
+
 }  // namespace belvarn_formats::record

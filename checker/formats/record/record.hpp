@@ -240,4 +240,8 @@ void write_leaves(xml::Xml& x, Prefixes prefixes, const Table& table, const Mode
     }
 }
 
+// Advance payments (BG-X-45) have no form in either syntax: one dropped entry each at
+// `path`, in words that name the `syntax` ("CII", "UBL").
+void drop_advance_payments(xml::Xml& x, std::string_view syntax, std::string_view path, std::size_t count);
+
 }  // namespace belvarn_formats::record

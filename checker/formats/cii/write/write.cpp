@@ -97,13 +97,7 @@ void extensions(Xml& x, const Invoice& invoice) {
                                 .with_term("BG-DEX-09")
                                 .with_hint("UBL carries it; write UBL"));
     }
-    // an entry each rather than a silent loss
-    for (std::size_t i = 0; i < ext.advance_payments.size(); ++i) {
-        x.entries.push_back(Entry::make(Kind::dropped, "ram:ApplicableHeaderTradeSettlement",
-                                        "the CII binding does not write advance payments, a ZUGFeRD / Factur-X "
-                                        "EXTENDED group")
-                                .with_term(xml::indexed("BG-X-45", i)));
-    }
+    record::drop_advance_payments(x, "CII", "ram:ApplicableHeaderTradeSettlement", ext.advance_payments.size());
 }
 
 void tax_registration(Xml& x, std::string_view id, std::string_view scheme) {

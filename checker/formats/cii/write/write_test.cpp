@@ -21,51 +21,8 @@ using belvarn::validation::rules::testing::day;
 using belvarn::validation::rules::testing::dec;
 using belvarn::validation::rules::testing::sample_invoice;
 
-// The texts at a path of local names below the root, in document order. A last step
-// "@name" gives that attribute's values, "@" each element's attribute names joined by ",".
-std::vector<std::string> at(const std::string& written, std::string_view path) {
-    record::testing::Parsed parsed(written);
-    std::vector<xml::Node> nodes{parsed.root()};
-    std::vector<std::string> out;
-    while (!path.empty()) {
-        const auto slash = path.find('/');
-        const std::string_view step = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (step.starts_with('@')) {
-            for (const xml::Node n : nodes) {
-                if (step == "@") {
-                    std::string names;
-                    for (const auto& a : xml::attributes(n)) names += (names.empty() ? "" : ",") + std::string(a.name);
-                    out.push_back(names);
-                } else if (const auto v = xml::attribute(n, step.substr(1))) {
-                    out.emplace_back(*v);
-                }
-            }
-            return out;
-        }
-        std::vector<xml::Node> next;
-        for (const xml::Node n : nodes) {
-            for (const xml::Node k : xml::kids(n)) {
-                if (xml::name(k) == step) next.push_back(k);
-            }
-        }
-        nodes = std::move(next);
-    }
-    for (const xml::Node n : nodes) out.push_back(xml::raw_text(n).value_or(std::string{}));
-    return out;
-}
-
-// "kind term = value": what the table of cases compares
-std::vector<std::string> brief(const std::vector<report::Entry>& entries) {
-    std::vector<std::string> out;
-    for (const auto& e : entries) {
-        std::string s(report::word(e.kind));
-        if (e.term) s += " " + *e.term;
-        if (e.value) s += " = " + *e.value;
-        out.push_back(std::move(s));
-    }
-    return out;
-}
+using record::testing::at;
+using record::testing::brief;
 
 const std::string T = "SupplyChainTradeTransaction/";
 const std::string D = "ExchangedDocument/";

@@ -1,6 +1,7 @@
 // Invoice and credit note lines: quantity, amounts, price, item, line allowances and
 // charges. Sub lines are read by the same code, with a few stricter checks.
 
+#include "formats/ubl/leaves.hpp"
 #include "formats/ubl/read/read.hpp"
 
 #include "core/text/text.hpp"
@@ -29,11 +30,6 @@ bool has_text(Node element) { return xml::text(element).has_value(); }
 
 using record::Leaf;
 
-// The first of each, read before the walk.
-constexpr Leaf<InvoiceLine> line_first_leaves[] = {
-    {.element = "Note", .member = &InvoiceLine::note},
-    {.element = "AccountingCost", .member = &InvoiceLine::accounting_reference},
-};
 // Read before the walk by code of their own; sub lines by sub_lines.
 constexpr std::array<std::string_view, 6> line_read_before{
     "CreditedQuantity", "ID", "InvoicedQuantity", "LineExtensionAmount", "SubInvoiceLine", "TaxTotal",
@@ -41,14 +37,6 @@ constexpr std::array<std::string_view, 6> line_read_before{
 static_assert(std::ranges::is_sorted(line_read_before));  // binary_search relies on it
 constexpr Leaf<InvoiceLine> line_leaves[] = {
     {.element = "OrderLineReference", .member = &InvoiceLine::order_line_reference, .inner = "LineID"},
-};
-// The first of each; the standard identifier keeps its scheme.
-constexpr Leaf<Item> item_leaves[] = {
-    {.element = "Name", .member = &Item::name},
-    {.element = "Description", .member = &Item::description},
-    {.element = "SellersItemIdentification", .member = &Item::seller_identifier, .inner = "ID"},
-    {.element = "BuyersItemIdentification", .member = &Item::buyer_identifier, .inner = "ID"},
-    {.element = "OriginCountry", .member = &Item::origin_country, .inner = "IdentificationCode"},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // reader serves every party element; payee and tax representative are cut from it.
 
 #include "core/text/text.hpp"
+#include "formats/ubl/leaves.hpp"
 #include "formats/ubl/read/read.hpp"
 
 #include <utility>
@@ -12,28 +13,6 @@ namespace {
 using namespace belvarn::invoice;
 using record::Leaf;
 using report::Kind;
-
-constexpr Leaf<Party> party_leaves[] = {
-    {.element = "PartyName", .member = &Party::trading_name, .inner = "Name"},
-};
-// The first of each; a contact's other children go unreported.
-constexpr Leaf<Contact> contact_leaves[] = {
-    {.element = "Name", .member = &Contact::name},
-    {.element = "Telephone", .member = &Contact::phone},
-    {.element = "ElectronicMail", .member = &Contact::email},
-};
-constexpr Leaf<PostalAddress> address_leaves[] = {
-    {.element = "StreetName", .member = &PostalAddress::line1},
-    {.element = "AdditionalStreetName", .member = &PostalAddress::line2},
-    {.element = "AddressLine", .member = &PostalAddress::line3, .inner = "Line"},
-    {.element = "CityName", .member = &PostalAddress::city},
-    {.element = "PostalZone", .member = &PostalAddress::post_code},
-    {.element = "CountrySubentity", .member = &PostalAddress::subdivision},
-    {.element = "Country", .member = &PostalAddress::country, .inner = "IdentificationCode"},
-};
-constexpr Leaf<belvarn::invoice::Delivery> delivery_leaves[] = {
-    {.element = "DeliveryParty", .member = &belvarn::invoice::Delivery::party_name, .inner = "PartyName/Name"},
-};
 
 // The name, or the trading name when there is none.
 std::optional<std::string> name_or_trading_name(const Party& party) {

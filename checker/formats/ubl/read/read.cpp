@@ -4,6 +4,7 @@
 #include "formats/ubl/read/read.hpp"
 
 #include "core/text/text.hpp"
+#include "formats/ubl/leaves.hpp"
 
 #include <algorithm>
 #include <array>
@@ -26,25 +27,15 @@ static_assert(std::ranges::is_sorted(passed_over));  // binary_search relies on 
 using record::Form;
 using record::Leaf;
 
-// The header's plain texts; codes are present, if empty, whenever their element is.
-constexpr Leaf<Invoice> header_leaves[] = {
-    {.element = "ID", .member = &Invoice::number},
+// Beside the shared rows: what the writer spells by the document kind or the order
+// reference's completeness. Codes are present, if empty, whenever their element is.
+constexpr Leaf<Invoice> read_only_header_leaves[] = {
     {.element = "InvoiceTypeCode", .member = &Invoice::type_code, .form = Form::code},
     {.element = "CreditNoteTypeCode", .member = &Invoice::type_code, .form = Form::code},
     {.element = "DocumentCurrencyCode", .member = &Invoice::currency, .form = Form::code},
-    {.element = "TaxCurrencyCode", .member = &Invoice::vat_accounting_currency, .form = Form::code},
-    {.element = "AccountingCost", .member = &Invoice::accounting_reference},
-    {.element = "BuyerReference", .member = &Invoice::buyer_reference},
     {.element = "OrderReference", .member = &Invoice::purchase_order_reference, .inner = "ID"},
     {.element = "OrderReference", .member = &Invoice::sales_order_reference, .inner = "SalesOrderID"},
-    {.element = "DespatchDocumentReference", .member = &Invoice::despatch_advice_reference, .inner = "ID"},
-    {.element = "ReceiptDocumentReference", .member = &Invoice::receiving_advice_reference, .inner = "ID"},
-    {.element = "OriginatorDocumentReference", .member = &Invoice::tender_reference, .inner = "ID"},
-    {.element = "ContractDocumentReference", .member = &Invoice::contract_reference, .inner = "ID"},
     {.element = "ProjectReference", .member = &Invoice::project_reference, .inner = "ID"},
-    {.element = "CustomizationID", .member = &Invoice::specification_id},
-    {.element = "ProfileID", .member = &Invoice::business_process},
-    {.element = "PaymentTerms", .member = &Invoice::payment_terms, .form = Form::raw, .inner = "Note"},
 };
 
 }  // namespace
@@ -72,7 +63,9 @@ void Reader::root_child(Invoice& invoice, Node root, Node child) {
     // These dates come from the root's first element of their name; a later one would
     // only read it again.
     if ((n == "IssueDate" || n == "DueDate" || n == "TaxPointDate") && child != xml::kid(root, n)) return;
-    if (record::read_leaf(header_leaves, child, invoice)) return;
+    // both tables: the order reference has a row in each
+    const bool shared = record::read_leaf(header_leaves, child, invoice);
+    if (record::read_leaf(read_only_header_leaves, child, invoice) || shared) return;
     if (n == "IssueDate") {
         const std::string text = xml::text(child).value_or("");
         invoice.issue_date = xs_date(text);

@@ -8,6 +8,7 @@
 #include "core/numeric/decimal.hpp"
 #include "formats/record/record.hpp"
 #include "formats/report/entry/entry.hpp"
+#include "formats/ubl/leaves.hpp"
 #include "formats/xml/term.hpp"
 #include "formats/xml/xml.hpp"
 
@@ -45,12 +46,6 @@ struct TaxCategoryRead {
 
     // The code and rate, for an allowance or charge and for a line.
     belvarn::invoice::LineVat vat() const;
-};
-
-// The children of cac:LegalMonetaryTotal, in the order of record::totals.
-inline constexpr record::TotalNames total_names{
-    "LineExtensionAmount", "AllowanceTotalAmount", "ChargeTotalAmount",     "TaxExclusiveAmount",
-    "TaxInclusiveAmount",  "PrepaidAmount",        "PayableRoundingAmount", "PayableAmount",
 };
 
 // UBL names every fault of a total alike.
