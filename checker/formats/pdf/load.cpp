@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -40,7 +41,9 @@ public:
         auto normal = from_cross_references();
         if (!normal) return std::unexpected(normal.error());
         if (!*normal) {
+            const std::uint64_t spent = doc_.inflated;  // the caller's budget counts it all the same
             doc_ = Document{};
+            doc_.inflated = spent;
             auto repaired = repair();
             if (!repaired) return std::unexpected(repaired.error());
             doc_.repaired = true;
@@ -52,6 +55,24 @@ public:
     }
 
 private:
+    // The next "endstream" at or after a position, for streams whose /Length is wrong.
+    // Found once for the whole file, so that no search is repeated.
+    std::size_t endstream_at_or_after(std::size_t pos) {
+        if (!endstreams_ready_) {
+            for (std::size_t at = s_.find("endstream"); at != std::string_view::npos; at = s_.find("endstream", at + 9))
+                endstreams_.push_back(at);
+            endstreams_ready_ = true;
+        }
+        const auto it = std::ranges::lower_bound(endstreams_, pos);
+        return it == endstreams_.end() ? std::string_view::npos : *it;
+    }
+
+    StreamHelp help() {
+        StreamHelp h;
+        h.endstream_at_or_after = [this](std::size_t pos) { return endstream_at_or_after(pos); };
+        return h;
+    }
+
     // ---- errors
 
     Error fatal(const Failure& f, std::optional<Id> id) const {
@@ -167,7 +188,7 @@ private:
     std::expected<std::optional<Dictionary>, Error> xref_stream(std::uint64_t at) {
         if (at >= s_.size()) return std::nullopt;
         Lexer lx{s_, static_cast<std::size_t>(at), s_.size()};
-        auto parsed = parse_indirect(parser_, lx, {});
+        auto parsed = parse_indirect(parser_, lx, help());
         if (!parsed) {
             if (parsed.error().too_deep) return std::unexpected(fatal(parsed.error(), std::nullopt));
             return std::nullopt;
@@ -245,17 +266,23 @@ private:
 
     // An indirect /Length: the integer object it names, read where the cross-references say.
     std::optional<std::int64_t> length_at(std::size_t offset, Id id) {
+        // many streams may share one length object: it is read once
+        const auto [cached, fresh] = lengths_.try_emplace(offset);
+        if (!fresh) return cached->second.first == id ? cached->second.second : std::nullopt;
+        cached->second.first = id;
         Lexer lx{s_, offset, s_.size()};
         Parser p;
-        auto parsed = parse_indirect(p, lx, {});
+        StreamHelp no_streams;  // a length is no stream: do not look for its end
+        no_streams.endstream_at_or_after = [](std::size_t) { return std::string_view::npos; };
+        auto parsed = parse_indirect(p, lx, no_streams);
         if (!parsed || parsed->id != id) return std::nullopt;
-        if (const auto* i = as<std::int64_t>(&parsed->object)) return *i;
-        return std::nullopt;
+        if (const auto* i = as<std::int64_t>(&parsed->object)) cached->second.second = *i;
+        return cached->second.second;
     }
 
     std::expected<bool, Error> load_objects() {
         settle_rows();
-        StreamHelp help;
+        StreamHelp help = this->help();
         help.length = [this](Id id) -> std::optional<std::int64_t> {
             const Row* r = row_of(id.number);
             if (!r || r->type != 1 || r->field >= s_.size()) return std::nullopt;
@@ -398,9 +425,6 @@ private:
 
     std::expected<void, Error> repair() {
         const std::vector<Header> found = headers();
-        std::vector<std::size_t> streams_at;  // "endstream" positions, for wrong lengths
-        for (std::size_t at = s_.find("endstream"); at != std::string_view::npos; at = s_.find("endstream", at + 9))
-            streams_at.push_back(at);
         auto next_header = [&](std::size_t pos) {
             const auto it = std::ranges::upper_bound(found, pos, {}, &Header::offset);
             return it == found.end() ? s_.size() : it->offset;
@@ -408,15 +432,11 @@ private:
         // the last header of each number, for indirect lengths
         std::vector<Header> latest = found;
         std::ranges::stable_sort(latest, {}, [](const Header& h) { return h.id.number; });
-        StreamHelp help;
+        StreamHelp help = this->help();
         help.length = [&](Id id) -> std::optional<std::int64_t> {
             auto r = std::ranges::equal_range(latest, id.number, {}, [](const Header& h) { return h.id.number; });
             if (r.empty()) return std::nullopt;
             return length_at(r.back().offset, id);
-        };
-        help.endstream_at_or_after = [&](std::size_t pos) {
-            const auto it = std::ranges::lower_bound(streams_at, pos);
-            return it == streams_at.end() ? std::string_view::npos : *it;
         };
         help.window_after = next_header;
         std::vector<std::pair<Indirect, std::size_t>> parsed_objects;
@@ -452,12 +472,13 @@ private:
         // the trailer: the last "trailer" dictionary naming a /Root, else a cross-reference
         // stream's, else one made for the catalogue
         std::optional<Dictionary> trailer;
-        for (std::size_t at = s_.find("trailer"); at != std::string_view::npos; at = s_.find("trailer", at + 7)) {
+        for (std::size_t at = s_.find("trailer"); at != std::string_view::npos;) {
             Lexer lx{s_, at + 7, next_header(at)};
             lx.skip_white();
             auto t = parse_value(parser_, lx);
             if (t && std::holds_alternative<Dictionary>(t->value) && get(std::get<Dictionary>(t->value), "Root"))
                 trailer = std::get<Dictionary>(std::move(t->value));
+            at = s_.find("trailer", std::max(at + 7, lx.pos));  // not again inside what was just read
         }
         if (!trailer) trailer = std::move(xref_trailer);
         if (!trailer && catalog) {
@@ -476,6 +497,9 @@ private:
     Document doc_;
     std::vector<Row> rows_;
     Parser parser_;
+    std::vector<std::size_t> endstreams_;
+    std::unordered_map<std::size_t, std::pair<Id, std::optional<std::int64_t>>> lengths_;
+    bool endstreams_ready_ = false;
 };
 
 }  // namespace
