@@ -49,7 +49,7 @@ public:
             doc_.repaired = true;
         }
         doc_.encrypted = get(doc_.trailer, "Encrypt") != nullptr;
-        std::ranges::sort(doc_.objects, {}, &Indirect::id);
+        if (!std::ranges::is_sorted(doc_.objects, {}, &Indirect::id)) std::ranges::sort(doc_.objects, {}, &Indirect::id);
         for (const Indirect& o : doc_.objects) doc_.highest_number = std::max(doc_.highest_number, o.id.number);
         return std::move(doc_);
     }
@@ -254,7 +254,7 @@ private:
 
     // The newest row of each number, free rows included (a freed object stays free).
     void settle_rows() {
-        std::ranges::stable_sort(rows_, {}, &Row::number);
+        if (!std::ranges::is_sorted(rows_, {}, &Row::number)) std::ranges::stable_sort(rows_, {}, &Row::number);
         const auto dup = std::ranges::unique(rows_, {}, &Row::number);
         rows_.erase(dup.begin(), dup.end());
     }
@@ -295,7 +295,7 @@ private:
             direct.push_back(&r);
         }
         // in file order, no object inside another: every byte is parsed once
-        std::ranges::sort(direct, {}, &Row::field);
+        if (!std::ranges::is_sorted(direct, {}, &Row::field)) std::ranges::sort(direct, {}, &Row::field);
         std::size_t end = 0;
         doc_.objects.reserve(direct.size());
         std::vector<std::size_t> object_streams;

@@ -216,7 +216,6 @@ TEST(PdfLoad, RepairsPackedObjectsToo) {
 TEST(PdfLoad, PrevLoopsEnd) {
     Builder b = simple();
     const std::size_t at = b.table("/Root 1 0 R /Prev 0");
-    b.out.replace(b.out.rfind("/Prev 0"), 7, "/Prev " + std::to_string(at).substr(0, 1));
     // the /Prev names the section itself
     std::string bytes = b.out.substr(0, b.out.rfind("/Prev")) + "/Prev " + std::to_string(at) + " >>\n";
     bytes += "startxref\n" + std::to_string(at) + "\n%%EOF\n";

@@ -1,6 +1,9 @@
 #include "formats/pdf/syntax.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <unordered_map>
 #include <limits>
 #include <utility>
 
@@ -22,11 +25,20 @@ std::unexpected<Failure> fail(std::string what, std::size_t offset) {
 }
 
 std::string name_at(Lexer& lx) {
-    std::string out;
     ++lx.pos;  // the slash
-    while (lx.pos < lx.end && is_regular(lx.s[lx.pos])) {
+    std::size_t e = lx.pos;
+    bool escaped = false;
+    while (e < lx.end && is_regular(lx.s[e])) escaped |= lx.s[e++] == '#';
+    if (!escaped) {  // the common case: the bytes as they stand
+        std::string out(lx.s.substr(lx.pos, e - lx.pos));
+        lx.pos = e;
+        return out;
+    }
+    std::string out;
+    while (lx.pos < e) {
         const char c = lx.s[lx.pos];
-        if (c == '#' && lx.pos + 2 < lx.end && hex_value(lx.s[lx.pos + 1]) >= 0 && hex_value(lx.s[lx.pos + 2]) >= 0) {
+        if (c == '#' && lx.pos + 2 < e + 1 && lx.pos + 2 < lx.end && hex_value(lx.s[lx.pos + 1]) >= 0 &&
+            hex_value(lx.s[lx.pos + 2]) >= 0) {
             out.push_back(static_cast<char>(hex_value(lx.s[lx.pos + 1]) * 16 + hex_value(lx.s[lx.pos + 2])));
             lx.pos += 3;
         } else {
@@ -201,8 +213,43 @@ bool Lexer::keyword(std::string_view word) {
     return true;
 }
 
+namespace {
+
+// Repeated keys: the last value counts, in the first one's place.
+Dictionary dictionary_of(std::vector<Entry>& entries, std::size_t start) {
+    Dictionary d;
+    const std::size_t n = entries.size() - start;
+    d.entries.reserve(n);
+    if (n <= 16) {
+        for (std::size_t k = start; k < entries.size(); ++k) {
+            Entry& e = entries[k];
+            const auto same = std::ranges::find(d.entries, e.key, &Entry::key);
+            if (same == d.entries.end()) d.entries.push_back(std::move(e));
+            else same->value = std::move(e.value);
+        }
+    } else {  // hostile sizes stay linear
+        std::unordered_map<std::string_view, std::size_t> seen;
+        for (std::size_t k = start; k < entries.size(); ++k) {
+            Entry& e = entries[k];
+            const auto it = seen.find(e.key);
+            if (it != seen.end()) {
+                d.entries[it->second].value = std::move(e.value);
+            } else {
+                d.entries.push_back(std::move(e));  // reserved: the views in `seen` stay valid
+                seen.emplace(d.entries.back().key, d.entries.size() - 1);
+            }
+        }
+    }
+    entries.resize(start);
+    return d;
+}
+
+}  // namespace
+
 std::expected<Object, Failure> parse_value(Parser& p, Lexer& lx) {
     p.frames.clear();
+    p.items.clear();
+    p.entries.clear();
     for (;;) {
         lx.skip_white();
         if (lx.pos >= lx.end) return fail("the data ends inside an object", lx.pos);
@@ -213,23 +260,26 @@ std::expected<Object, Failure> parse_value(Parser& p, Lexer& lx) {
             // a stack of our own: depth costs heap, not the call stack
             if (p.frames.size() >= max_depth)
                 return std::unexpected(Failure{"objects nest deeper than " + std::to_string(max_depth) + " levels", at, true});
-            p.frames.push_back({c == '[' ? Object{Array{}} : Object{Dictionary{}}, {}, false});
-            lx.pos += c == '[' ? 1 : 2;
+            const bool dict = c == '<';
+            p.frames.push_back({dict, false, dict ? p.entries.size() : p.items.size()});
+            lx.pos += dict ? 2 : 1;
             continue;
         }
         if (c == ']') {
-            if (p.frames.empty() || !std::holds_alternative<Array>(p.frames.back().container.value))
-                return fail("unexpected ]", at);
+            if (p.frames.empty() || p.frames.back().dict) return fail("unexpected ]", at);
             ++lx.pos;
-            v = std::move(p.frames.back().container);
+            const std::size_t start = p.frames.back().start;
+            Array a;
+            a.items.assign(std::make_move_iterator(p.items.begin() + static_cast<std::ptrdiff_t>(start)),
+                           std::make_move_iterator(p.items.end()));
+            p.items.resize(start);
+            v.value = std::move(a);
             p.frames.pop_back();
         } else if (c == '>' && at + 1 < lx.end && lx.s[at + 1] == '>') {
-            if (p.frames.empty() || !std::holds_alternative<Dictionary>(p.frames.back().container.value))
-                return fail("unexpected >>", at);
+            if (p.frames.empty() || !p.frames.back().dict) return fail("unexpected >>", at);
             lx.pos += 2;
-            Parser::Frame& f = p.frames.back();
-            if (f.has_key) set(std::get<Dictionary>(f.container.value), f.key, Object{Null{}});  // a key without a value
-            v = std::move(f.container);
+            // a key without a value keeps its null
+            v.value = dictionary_of(p.entries, p.frames.back().start);
             p.frames.pop_back();
         } else if (c == '(') {
             auto s = literal_at(lx);
@@ -262,16 +312,15 @@ std::expected<Object, Failure> parse_value(Parser& p, Lexer& lx) {
         }
         if (p.frames.empty()) return v;
         Parser::Frame& top = p.frames.back();
-        if (auto* a = std::get_if<Array>(&top.container.value)) {
-            a->items.push_back(std::move(v));
+        if (!top.dict) {
+            p.items.push_back(std::move(v));
         } else if (!top.has_key) {
             auto* n = std::get_if<Name>(&v.value);
             if (!n) return fail("a dictionary key is not a name", at);
-            top.key = std::move(n->bytes);
+            p.entries.push_back(Entry{std::move(n->bytes), Object{Null{}}});
             top.has_key = true;
         } else {
-            // a repeated key: the last value counts, in the first one's place
-            set(std::get<Dictionary>(top.container.value), top.key, std::move(v));
+            p.entries.back().value = std::move(v);
             top.has_key = false;
         }
     }

@@ -41,11 +41,15 @@ struct Failure {
 // Reused across objects so that the stack of open containers is allocated once.
 struct Parser {
     struct Frame {
-        Object container;
-        std::string key;
+        bool dict = false;
         bool has_key = false;
+        std::size_t start = 0;  // of its items in `items` or `entries`
     };
     std::vector<Frame> frames;
+    // the items of every open container, innermost last: a closed container takes its
+    // own in one exactly sized allocation
+    std::vector<Object> items;
+    std::vector<Entry> entries;
 };
 
 std::expected<Object, Failure> parse_value(Parser& p, Lexer& lx);
