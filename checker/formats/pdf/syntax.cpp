@@ -20,6 +20,19 @@ int hex_value(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Decimal digits as a number, saturating; 19 digits cannot overflow, so only longer
+// runs pay for the check.
+std::uint64_t digits_value(std::string_view digits) {
+    std::uint64_t v = 0;
+    std::size_t k = 0;
+    for (; k < digits.size() && k < 19; ++k) v = v * 10 + static_cast<std::uint64_t>(digits[k] - '0');
+    for (; k < digits.size(); ++k) {
+        const auto d = static_cast<std::uint64_t>(digits[k] - '0');
+        v = v > (std::numeric_limits<std::uint64_t>::max() - d) / 10 ? std::numeric_limits<std::uint64_t>::max() : v * 10 + d;
+    }
+    return v;
+}
+
 std::unexpected<Failure> fail(std::string what, std::size_t offset) {
     return std::unexpected(Failure{std::move(what), offset, false});
 }
@@ -150,11 +163,7 @@ std::expected<Object, Failure> number_at(Lexer& lx) {
         const double f = std::min(v, static_cast<double>(std::numeric_limits<float>::max()));
         return Object{static_cast<float>(negative ? -f : f)};
     }
-    std::uint64_t v = 0;
-    for (std::size_t k = digits_start; k < p; ++k) {
-        const auto d = static_cast<std::uint64_t>(lx.s[k] - '0');
-        v = v > (std::numeric_limits<std::uint64_t>::max() - d) / 10 ? std::numeric_limits<std::uint64_t>::max() : v * 10 + d;
-    }
+    const std::uint64_t v = digits_value(lx.s.substr(digits_start, p - digits_start));
     // out of range saturates, as readers commonly do
     constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (negative) return Object{v > max ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(v)};
@@ -194,13 +203,9 @@ void Lexer::skip_white() {
 
 std::optional<std::uint64_t> Lexer::unsigned_integer() {
     std::size_t p = pos;
-    std::uint64_t v = 0;
-    while (p < end && is_digit(s[p])) {
-        const auto d = static_cast<std::uint64_t>(s[p] - '0');
-        v = v > (std::numeric_limits<std::uint64_t>::max() - d) / 10 ? std::numeric_limits<std::uint64_t>::max() : v * 10 + d;
-        ++p;
-    }
+    while (p < end && is_digit(s[p])) ++p;
     if (p == pos || (p < end && is_regular(s[p]))) return std::nullopt;
+    const std::uint64_t v = digits_value(s.substr(pos, p - pos));
     pos = p;
     return v;
 }
