@@ -255,12 +255,27 @@ std::expected<Object, Failure> parse_value(Parser& p, Lexer& lx) {
     p.frames.clear();
     p.items.clear();
     p.entries.clear();
+    Object result;
+    // where the next value goes: built in place, not moved there afterwards
+    auto slot = [&]() -> Object& {
+        if (p.frames.empty()) return result;
+        Parser::Frame& top = p.frames.back();
+        if (!top.dict) return p.items.emplace_back();
+        top.has_key = false;
+        return p.entries.back().value;
+    };
     for (;;) {
         lx.skip_white();
         if (lx.pos >= lx.end) return fail("the data ends inside an object", lx.pos);
         const std::size_t at = lx.pos;
         const char c = lx.s[at];
-        Object v;
+        const bool closes_dict = c == '>' && at + 1 < lx.end && lx.s[at + 1] == '>';
+        if (!p.frames.empty() && p.frames.back().dict && !p.frames.back().has_key && !closes_dict) {
+            if (c != '/') return fail("a dictionary key is not a name", at);
+            p.entries.push_back(Entry{name_at(lx), Object{}});
+            p.frames.back().has_key = true;
+            continue;
+        }
         if (c == '[' || (c == '<' && at + 1 < lx.end && lx.s[at + 1] == '<')) {
             // a stack of our own: depth costs heap, not the call stack
             if (p.frames.size() >= max_depth)
@@ -278,56 +293,46 @@ std::expected<Object, Failure> parse_value(Parser& p, Lexer& lx) {
             a.items.assign(std::make_move_iterator(p.items.begin() + static_cast<std::ptrdiff_t>(start)),
                            std::make_move_iterator(p.items.end()));
             p.items.resize(start);
-            v.value = std::move(a);
             p.frames.pop_back();
-        } else if (c == '>' && at + 1 < lx.end && lx.s[at + 1] == '>') {
+            slot().value = std::move(a);
+        } else if (closes_dict) {
             if (p.frames.empty() || !p.frames.back().dict) return fail("unexpected >>", at);
             lx.pos += 2;
             // a key without a value keeps its null
-            v.value = dictionary_of(p.entries, p.frames.back().start);
+            Dictionary d = dictionary_of(p.entries, p.frames.back().start);
             p.frames.pop_back();
+            slot().value = std::move(d);
         } else if (c == '(') {
             auto s = literal_at(lx);
             if (!s) return std::unexpected(s.error());
-            v.value = std::move(*s);
+            slot().value = std::move(*s);
         } else if (c == '<') {
             auto s = hex_at(lx);
             if (!s) return std::unexpected(s.error());
-            v.value = std::move(*s);
+            slot().value = std::move(*s);
         } else if (c == '/') {
-            v.value = Name{name_at(lx)};
+            slot().value.emplace<Name>(Name{name_at(lx)});
         } else if (is_digit(c) || c == '+' || c == '-' || c == '.') {
             auto n = number_at(lx);
             if (!n) return std::unexpected(n.error());
-            v = std::move(*n);
-            if (const auto* i = std::get_if<std::int64_t>(&v.value)) {
-                if (auto r = reference_after(lx, *i)) v.value = *r;
+            Object& dst = slot();
+            dst = std::move(*n);
+            if (const auto* i = std::get_if<std::int64_t>(&dst.value)) {
+                if (auto r = reference_after(lx, *i)) dst.value = *r;
             }
         } else if (is_regular(c)) {
             std::size_t e = at;
             while (e < lx.end && is_regular(lx.s[e])) ++e;
             const std::string_view word = lx.s.substr(at, e - at);
-            if (word == "true") v.value = true;
-            else if (word == "false") v.value = false;
-            else if (word == "null") v.value = Null{};
+            if (word == "true") slot().value = true;
+            else if (word == "false") slot().value = false;
+            else if (word == "null") slot().value = Null{};
             else return fail("unexpected " + std::string(word.substr(0, 20)), at);
             lx.pos = e;
         } else {
             return fail(std::string("unexpected ") + c, at);
         }
-        if (p.frames.empty()) return v;
-        Parser::Frame& top = p.frames.back();
-        if (!top.dict) {
-            p.items.push_back(std::move(v));
-        } else if (!top.has_key) {
-            auto* n = std::get_if<Name>(&v.value);
-            if (!n) return fail("a dictionary key is not a name", at);
-            p.entries.push_back(Entry{std::move(n->bytes), Object{Null{}}});
-            top.has_key = true;
-        } else {
-            p.entries.back().value = std::move(v);
-            top.has_key = false;
-        }
+        if (p.frames.empty()) return result;
     }
 }
 
