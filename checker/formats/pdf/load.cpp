@@ -150,6 +150,30 @@ private:
         return load_objects();
     }
 
+    // The usual entry "oooooooooo ggggg n" and its end of line, read without the lexer.
+    bool fixed_entry(Lexer& lx, std::uint64_t number, std::vector<Row>& free_rows) {
+        if (lx.end - lx.pos < 20 || number > std::numeric_limits<std::uint32_t>::max()) return false;
+        const char* e = lx.s.data() + lx.pos;
+        std::uint64_t offset = 0;
+        std::uint32_t generation = 0;
+        for (int k = 0; k < 10; ++k) {
+            if (e[k] < '0' || e[k] > '9') return false;
+            offset = offset * 10 + static_cast<std::uint64_t>(e[k] - '0');
+        }
+        for (int k = 11; k < 16; ++k) {
+            if (e[k] < '0' || e[k] > '9') return false;
+            generation = generation * 10 + static_cast<std::uint32_t>(e[k] - '0');
+        }
+        if (e[10] != ' ' || e[16] != ' ' || (e[17] != 'n' && e[17] != 'f') || !is_white(e[18]) || !is_white(e[19]) ||
+            generation > 65535)
+            return false;
+        const Row row{static_cast<std::uint32_t>(number), static_cast<std::uint8_t>(e[17] == 'n' && offset != 0),
+                      static_cast<std::uint16_t>(generation), offset, 0};
+        (row.type == 1 ? rows_ : free_rows).push_back(row);
+        lx.pos += 20;
+        return true;
+    }
+
     // "xref", subsections of "start count" and 20-byte entries, then "trailer" << >>.
     // In-use rows go to rows_, free ones to free_rows (for hybrid files).
     std::optional<Dictionary> table(Lexer& lx, std::vector<Row>& free_rows) {
@@ -162,6 +186,7 @@ private:
             if (!first || !count) return std::nullopt;
             // nothing is allocated from the count: entries are read while bytes remain
             for (std::uint64_t k = 0; k < *count; ++k) {
+                if (fixed_entry(lx, *first + k, free_rows)) continue;
                 lx.skip_white();
                 const auto offset = lx.unsigned_integer();
                 lx.skip_white();

@@ -4,6 +4,7 @@
 
 #include "formats/pdf/pdf.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,12 +14,16 @@
 
 namespace belvarn_formats::pdf {
 
-constexpr bool is_white(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-constexpr bool is_delimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
-           c == '%';
-}
-constexpr bool is_regular(char c) { return !is_white(c) && !is_delimiter(c); }
+// One table for the three classes of bytes (ISO 32000-1, 7.2.2): the lexer asks per byte.
+inline constexpr auto byte_class = [] {
+    std::array<std::uint8_t, 256> t{};  // 0 regular
+    for (const unsigned char c : {' ', '\n', '\r', '\t', '\f', '\0'}) t[c] = 1;
+    for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) t[c] = 2;
+    return t;
+}();
+constexpr bool is_white(char c) { return byte_class[static_cast<unsigned char>(c)] == 1; }
+constexpr bool is_delimiter(char c) { return byte_class[static_cast<unsigned char>(c)] == 2; }
+constexpr bool is_regular(char c) { return byte_class[static_cast<unsigned char>(c)] == 0; }
 
 struct Lexer {
     std::string_view s;  // the whole input: offsets are file offsets
