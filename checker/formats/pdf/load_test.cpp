@@ -343,6 +343,38 @@ TEST(PdfLoad, ChecksObjectStreamHeaders) {
     }
 }
 
+// Shapes that would make a careless reader quadratic; each must finish at once.
+TEST(PdfLoad, HostileShapesStayLinear) {
+    auto repeat = [](std::string_view piece, int n) {
+        std::string out = "%PDF-1.7\n";
+        for (int k = 0; k < n; ++k) out += piece;
+        return out;
+    };
+    std::string distinct_keys = "%PDF-1.7\n1 0 obj << /Type /Catalog ";
+    for (int k = 0; k < 50000; ++k) distinct_keys += "/K" + std::to_string(k) + " 1 ";
+    distinct_keys += ">> endobj trailer << /Root 1 0 R >>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"unterminated strings", repeat("1 0 obj (", 100000), false},
+        {"streams sharing one endstream", repeat("1 0 obj << /Length 999999999 >> stream\n", 50000) + "endstream", false},
+        {"trailers inside strings", repeat("trailer << /K (", 50000), false},
+        {"one length object for all", repeat("2 0 obj << /Length 3 0 R >> stream\nxx\nendstream endobj\n", 50000) +
+                                          "3 0 obj [" + std::string(100000, '1') + "] endobj trailer << /Root 2 0 R >>",
+         true},
+        {"a repeated key", "%PDF-1.7\n1 0 obj <<" + repeat(" /A 1", 100000).substr(9) + " >> endobj trailer << /Root 1 0 R >>", true},
+        {"distinct keys", distinct_keys, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = load(c.bytes);
+        EXPECT_EQ(doc.has_value(), c.loads) << (doc ? "" : to_string(doc.error()));
+    }
+}
+
 TEST(PdfLoad, RefusesWhatIsNoPdf) {
     for (const std::string bytes : {"", "%PDF-1.7\n", "hello 1 0 obj", "%PDF-1.4\n1 0 obj << /Type /Catalog"}) {
         SCOPED_TRACE(bytes);
