@@ -50,7 +50,7 @@ std::string name_at(Lexer& lx) {
     std::string out;
     while (lx.pos < e) {
         const char c = lx.s[lx.pos];
-        if (c == '#' && lx.pos + 2 < e + 1 && lx.pos + 2 < lx.end && hex_value(lx.s[lx.pos + 1]) >= 0 &&
+        if (c == '#' && lx.pos + 2 < e && hex_value(lx.s[lx.pos + 1]) >= 0 &&
             hex_value(lx.s[lx.pos + 2]) >= 0) {
             out.push_back(static_cast<char>(hex_value(lx.s[lx.pos + 1]) * 16 + hex_value(lx.s[lx.pos + 2])));
             lx.pos += 3;
