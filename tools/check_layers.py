@@ -69,6 +69,8 @@ LAYERS = [
       "core/validation/rules/xrechnung/extension")),
     (("core/report",), ("core/bt", "core/json", "core/profiles", "core/text", "core/validation")),
     # ---- formats: over core
+    # the PDF object library: bytes to objects, nothing of invoices
+    (("formats/pdf",), ("core/text",)),
     (("formats/zugferd",), ()),
     (("formats/zugferd/extract",), ("core/text",)),
     (("formats/cii/order",), ()),

@@ -1,0 +1,269 @@
+#include "formats/pdf/filter.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace belvarn_formats::pdf {
+
+std::string to_string(const DecodeError& e) {
+    using enum DecodeError::Kind;
+    switch (e.kind) {  // no default: a missing message fails the build
+    case cap: return "the decoded data would pass the cap of " + std::to_string(e.limit) + " bytes";
+    case filter_list: return "/Filter " + e.what + " is no name or array of names";
+    case unsupported: return "the filter /" + e.what + " is not supported";
+    case parameters: return "/DecodeParms " + e.what;
+    case corrupt: return "corrupt /FlateDecode data: " + e.what;
+    }
+    std::unreachable();
+}
+
+namespace {
+
+DecodeError error(DecodeError::Kind kind, std::string what) { return DecodeError{kind, std::move(what), 0}; }
+
+std::string kind_name(const Object& o) {
+    switch (o.value.index()) {
+    case 0: return "null";
+    case 1: return "a boolean";
+    case 2: return "an integer";
+    case 3: return "a real";
+    case 4: return "a name";
+    case 5: return "a string";
+    case 6: return "an array";
+    case 7: return "a dictionary";
+    case 8: return "a stream";
+    default: return "a reference";
+    }
+}
+
+// Undoes a predictor row by row and appends the rows to `out`, never past `cap`.
+class Sink {
+public:
+    Sink(const Predictor& p, std::uint64_t row_bytes, std::string& out, std::uint64_t cap)
+        : p_(p), row_bytes_(row_bytes), out_(out), cap_(cap),
+          bpp_(std::max<std::uint64_t>(1, static_cast<std::uint64_t>(p.colors * p.bits) / 8)) {}
+
+    std::expected<void, DecodeError> put(const unsigned char* data, std::size_t n) {
+        if (p_.predictor == 1) return append(reinterpret_cast<const char*>(data), n);
+        const bool png = p_.predictor >= 10;
+        const std::uint64_t full = row_bytes_ + (png ? 1 : 0);
+        while (n > 0) {
+            // the row grows with the data that arrived, never ahead of it
+            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, full - row_.size()));
+            row_.append(reinterpret_cast<const char*>(data), take);
+            data += take;
+            n -= take;
+            if (row_.size() == full) {
+                if (auto r = finish_row(); !r) return r;
+            }
+        }
+        return {};
+    }
+
+    std::expected<void, DecodeError> finish() {
+        if (p_.predictor == 1 || row_.empty()) return {};
+        return finish_row();  // a short last row decodes as far as it goes
+    }
+
+private:
+    std::expected<void, DecodeError> append(const char* data, std::size_t n) {
+        if (n > cap_ - std::min<std::uint64_t>(cap_, out_.size())) return std::unexpected(DecodeError{DecodeError::Kind::cap, {}, cap_});
+        out_.append(data, n);
+        return {};
+    }
+
+    std::expected<void, DecodeError> finish_row() {
+        auto* row = reinterpret_cast<unsigned char*>(row_.data());
+        std::size_t size = row_.size();
+        if (p_.predictor >= 10) {
+            const unsigned type = row[0];
+            ++row;
+            --size;
+            if (type > 4) return std::unexpected(error(DecodeError::Kind::corrupt, "PNG predictor row type " + std::to_string(type)));
+            const auto* up = reinterpret_cast<const unsigned char*>(prev_.data());
+            const bool has_up = !prev_.empty();
+            for (std::size_t i = 0; i < size; ++i) {
+                const int a = i >= bpp_ ? row[i - bpp_] : 0;
+                const int b = has_up ? up[i] : 0;
+                const int c = (has_up && i >= bpp_) ? up[i - bpp_] : 0;
+                int add = 0;
+                switch (type) {
+                case 0: break;
+                case 1: add = a; break;
+                case 2: add = b; break;
+                case 3: add = (a + b) / 2; break;
+                default: {
+                    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                    add = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                }
+                }
+                row[i] = static_cast<unsigned char>(row[i] + add);
+            }
+            prev_.assign(reinterpret_cast<const char*>(row), size);
+            prev_.resize(static_cast<std::size_t>(row_bytes_), '\0');
+        } else {
+            tiff(row, size);
+        }
+        auto r = append(reinterpret_cast<const char*>(row), size);
+        row_.clear();
+        return r;
+    }
+
+    // horizontal differencing: each sample adds the one `colors` samples before it
+    void tiff(unsigned char* row, std::size_t size) const {
+        const auto colors = static_cast<std::size_t>(p_.colors);
+        if (p_.bits == 8) {
+            for (std::size_t i = colors; i < size; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - colors]);
+        } else if (p_.bits == 16) {
+            for (std::size_t i = 2 * colors; i + 1 < size; i += 2) {
+                const unsigned v = ((row[i] << 8) | row[i + 1]) + ((row[i - 2 * colors] << 8) | row[i + 1 - 2 * colors]);
+                row[i] = static_cast<unsigned char>(v >> 8);
+                row[i + 1] = static_cast<unsigned char>(v);
+            }
+        } else {
+            const auto bits = static_cast<std::size_t>(p_.bits);
+            const unsigned mask = (1u << bits) - 1;
+            const std::size_t samples = size * 8 / bits;
+            auto sample = [&](std::size_t s) { return (row[s * bits / 8] >> (8 - bits - s * bits % 8)) & mask; };
+            for (std::size_t s = colors; s < samples; ++s) {
+                const unsigned v = (sample(s) + sample(s - colors)) & mask;
+                const std::size_t shift = 8 - bits - s * bits % 8;
+                unsigned char& byte = row[s * bits / 8];
+                byte = static_cast<unsigned char>((byte & ~(mask << shift)) | (v << shift));
+            }
+        }
+    }
+
+    Predictor p_;
+    std::uint64_t row_bytes_;
+    std::string& out_;
+    std::uint64_t cap_;
+    std::size_t bpp_;
+    std::string row_;
+    std::string prev_;
+};
+
+}  // namespace
+
+std::expected<std::vector<std::string>, DecodeError> filter_names(const Dictionary& d) {
+    const Object* f = get(d, "Filter");
+    if (!f) return std::vector<std::string>{};
+    if (const auto* n = as<Name>(f)) return std::vector<std::string>{n->bytes};
+    if (const auto* a = as<Array>(f)) {
+        std::vector<std::string> names;
+        for (const Object& o : a->items) {
+            const auto* n = as<Name>(&o);
+            if (!n) return std::unexpected(error(DecodeError::Kind::filter_list, "holding " + kind_name(o)));
+            names.push_back(n->bytes);
+        }
+        return names;
+    }
+    return std::unexpected(error(DecodeError::Kind::filter_list, "being " + kind_name(*f)));
+}
+
+std::expected<Predictor, DecodeError> predictor_of(const Object* parms) {
+    Predictor p;
+    const auto* d = as<Dictionary>(parms);
+    if (!d) return p;  // null or absent: no predictor
+    auto read = [&](std::string_view key, std::int64_t& into) -> bool {
+        const Object* o = get(*d, key);
+        if (!o) return true;
+        const auto* i = as<std::int64_t>(o);
+        if (!i) return false;
+        into = *i;
+        return true;
+    };
+    if (!read("Predictor", p.predictor) || !read("Colors", p.colors) || !read("BitsPerComponent", p.bits) ||
+        !read("Columns", p.columns))
+        return std::unexpected(error(DecodeError::Kind::parameters, "holds a predictor value that is no integer"));
+    const bool known = p.predictor == 1 || p.predictor == 2 || (p.predictor >= 10 && p.predictor <= 15);
+    if (!known) return std::unexpected(error(DecodeError::Kind::parameters, "/Predictor " + std::to_string(p.predictor) + " is unknown"));
+    if (p.colors < 1 || p.colors > 32)
+        return std::unexpected(error(DecodeError::Kind::parameters, "/Colors " + std::to_string(p.colors) + " is not 1 to 32"));
+    if (p.bits != 1 && p.bits != 2 && p.bits != 4 && p.bits != 8 && p.bits != 16)
+        return std::unexpected(error(DecodeError::Kind::parameters, "/BitsPerComponent " + std::to_string(p.bits) + " is not 1, 2, 4, 8 or 16"));
+    if (p.columns < 1)
+        return std::unexpected(error(DecodeError::Kind::parameters, "/Columns " + std::to_string(p.columns) + " is not positive"));
+    return p;
+}
+
+std::expected<std::string, DecodeError> inflate(std::string_view data, std::uint64_t cap, const Predictor& p) {
+    std::uint64_t row_bytes = 0;
+    if (p.predictor != 1) {
+        // before anything is allocated: a row must fit the output (columns <= 2^62, colors*bits <= 512)
+        const auto columns = static_cast<std::uint64_t>(p.columns);
+        const auto per = static_cast<std::uint64_t>(p.colors * p.bits);
+        if (columns > (std::numeric_limits<std::uint64_t>::max() - 7) / per || (columns * per + 7) / 8 > cap)
+            return std::unexpected(DecodeError{DecodeError::Kind::parameters,
+                                               "/Columns " + std::to_string(p.columns) + " makes rows longer than the cap of " +
+                                                   std::to_string(cap) + " bytes",
+                                               cap});
+        row_bytes = (columns * per + 7) / 8;
+    }
+    std::string out;
+    Sink sink(p, row_bytes, out, cap);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return std::unexpected(error(DecodeError::Kind::corrupt, "zlib cannot start"));
+    std::array<unsigned char, 65536> buffer;
+    std::size_t fed = 0;
+    std::expected<void, DecodeError> status;
+    for (;;) {
+        if (zs.avail_in == 0 && fed < data.size()) {
+            const std::size_t n = std::min<std::size_t>(data.size() - fed, std::numeric_limits<uInt>::max());
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + fed));
+            zs.avail_in = static_cast<uInt>(n);
+            fed += n;
+        }
+        zs.next_out = buffer.data();
+        zs.avail_out = static_cast<uInt>(buffer.size());
+        const int rc = ::inflate(&zs, Z_NO_FLUSH);
+        const std::size_t produced = buffer.size() - zs.avail_out;
+        if (produced > 0) {
+            status = sink.put(buffer.data(), produced);
+            if (!status) break;
+        }
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_OK) continue;
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && fed == data.size()) break;  // cut short: keep what came, as readers do
+        if (rc == Z_BUF_ERROR) continue;
+        status = std::unexpected(error(DecodeError::Kind::corrupt, zs.msg ? zs.msg : "zlib error " + std::to_string(rc)));
+        break;
+    }
+    inflateEnd(&zs);
+    if (status) status = sink.finish();
+    if (!status) return std::unexpected(status.error());
+    return out;
+}
+
+std::expected<std::string, DecodeError> decode(const Stream& s, std::uint64_t cap) {
+    auto names = filter_names(s.dict);
+    if (!names) return std::unexpected(names.error());
+    const Object* parms = get(s.dict, "DecodeParms");
+    std::string current(s.data.substr(0, 0));
+    bool owned = false;
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        const Object* mine = parms;
+        if (const auto* a = as<Array>(parms)) mine = i < a->items.size() ? &a->items[i] : nullptr;
+        else if (i > 0) mine = nullptr;
+        const std::string& f = (*names)[i];
+        if (f != "FlateDecode" && f != "Fl") return std::unexpected(error(DecodeError::Kind::unsupported, f));
+        auto p = predictor_of(mine);
+        if (!p) return std::unexpected(p.error());
+        auto next = inflate(owned ? std::string_view(current) : s.data, cap, *p);
+        if (!next) return std::unexpected(next.error());
+        current = std::move(*next);
+        owned = true;
+    }
+    if (!owned) {
+        if (s.data.size() > cap) return std::unexpected(DecodeError{DecodeError::Kind::cap, {}, cap});
+        current.assign(s.data);
+    }
+    return current;
+}
+
+}  // namespace belvarn_formats::pdf
