@@ -128,7 +128,8 @@ std::string hex(std::string_view bytes) {
 }
 
 // The text qpdf shows for a string as "u:": UTF-16 with its mark, or PDFDocEncoding
-// in which qpdf also takes TAB, LF and CR.
+// in which qpdf takes the control bytes below 0x18 as themselves (a random /ID
+// of a rewrite holds them now and then).
 std::optional<std::string> text_of(std::string_view b) {
     if (b.size() >= 2 && b[0] == '\xFE' && b[1] == '\xFF') {
         std::string out;
@@ -146,7 +147,7 @@ std::optional<std::string> text_of(std::string_view b) {
     if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") return std::string(b.substr(3));
     std::string out;
     for (const char c : b) {
-        if (c == '\t' || c == '\n' || c == '\r') {
+        if (static_cast<unsigned char>(c) < 0x18) {
             out += c;
         } else if (auto t = decode_pdf_doc(std::string_view(&c, 1))) {
             out += *t;
