@@ -261,7 +261,8 @@ TEST_P(PdfAgreesWithQpdf, ObjectByObject) {
         if (!rewrite.empty()) {
             file = tmp / "rewritten.pdf";
             fs::remove(file);
-            run("qpdf " + rewrite + " " + shell_quoted(original) + " " + shell_quoted(file));
+            // a fixed /ID keeps each run comparing the same bytes
+            run("qpdf --static-id " + rewrite + " " + shell_quoted(original) + " " + shell_quoted(file));
             if (!fs::exists(file)) continue;  // qpdf could not rewrite it either
         }
         const fs::path json_file = tmp / "objects.json";
