@@ -80,7 +80,7 @@ void ausfuehren(const QString& programm, const QStringList& argumente, std::chro
         prozess->kill();
     });
     QObject::connect(prozess, &QProcess::errorOccurred, prozess, [prozess, fertig](QProcess::ProcessError fehler) {
-        // every other error ends in `finished` as well
+        // a crash ends in `finished` as well; nothing is written to the child, nothing waited for
         if (fehler != QProcess::FailedToStart) return;
         fertig(std::unexpected(Abbruch{QStringLiteral("belvarn ließ sich nicht starten: ") + prozess->errorString()}));
         prozess->deleteLater();
