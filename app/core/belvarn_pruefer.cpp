@@ -208,15 +208,23 @@ QFuture<std::expected<Ergebnis, BelvarnPruefer::Abbruch>> BelvarnPruefer::pruefe
     return zukunft;
 }
 
+namespace {
+
+// A pipe or device named directly may never end: reading it would hold the run for good
+bool lesbar(const QString& datei) { return QFileInfo(datei).isFile(); }
+
+}  // namespace
+
 QString BelvarnPruefer::art(const QString& datei) {
     QFile f(datei);
-    if (f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayView("%PDF")) return QStringLiteral("pdf");
+    if (lesbar(datei) && f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayView("%PDF"))
+        return QStringLiteral("pdf");
     return QStringLiteral("xml");
 }
 
 std::optional<BelvarnPruefer::Fingerabdruck> BelvarnPruefer::pruefsumme(const QString& datei) {
     QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!lesbar(datei) || !f.open(QIODevice::ReadOnly)) return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray stueck(qsizetype{1} << 16, Qt::Uninitialized);
     qint64 groesse = 0;

@@ -55,6 +55,7 @@ struct BelvarnPruefer {
     static QString art(const QString& datei);
     // read whole in pieces; absent when the file cannot be opened or read to its end
     static std::optional<Fingerabdruck> pruefsumme(const QString& datei);
+    // Both read regular files (or links to one) only: a pipe or device is "xml" without digest.
 
     friend bool operator==(const BelvarnPruefer&, const BelvarnPruefer&) = default;
 };

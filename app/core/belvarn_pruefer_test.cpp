@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -373,6 +374,15 @@ wait)");
     ASSERT_FALSE(ergebnis->has_value());
     EXPECT_EQ(beschreibung(ergebnis->error()), want);
     pruefeProzesse();
+
+    // a pipe named directly that nobody writes to: the checker reading it is what hangs
+    const QString rohr = tmp.filePath(QStringLiteral("rohr.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rohr).constData(), 0600), 0);
+    const BelvarnPruefer leser{.programm = skript(tmp, "leser", R"(cat "$4")"), .frist = 1s};
+    const auto gelesen = abwarten(leser.pruefen(rohr, std::nullopt));
+    ASSERT_TRUE(gelesen.has_value());
+    ASSERT_FALSE(gelesen->has_value());
+    EXPECT_EQ(beschreibung(gelesen->error()), want);
 }
 
 QString sha256sum(const QString& datei) {
@@ -454,6 +464,11 @@ TEST(BelvarnPrueferDatei, KindAndFingerprint) {
     // a directory opens but does not read
     EXPECT_EQ(BelvarnPruefer::art(tmp.path()), QStringLiteral("xml"));
     EXPECT_FALSE(BelvarnPruefer::pruefsumme(tmp.path()).has_value());
+    // a pipe is not read: nobody may ever write to it
+    const QString rohr = tmp.filePath(QStringLiteral("rohr.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rohr).constData(), 0600), 0);
+    EXPECT_EQ(BelvarnPruefer::art(rohr), QStringLiteral("xml"));
+    EXPECT_FALSE(BelvarnPruefer::pruefsumme(rohr).has_value());
     if (::geteuid() != 0) {  // root reads anything
         const QString gesperrt = tmp.filePath(QStringLiteral("gesperrt.pdf"));
         schreiben(gesperrt, "%PDF", {});
