@@ -4,6 +4,7 @@
 
 #include "core/bericht.hpp"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -141,6 +142,10 @@ std::expected<BelvarnPruefer, BelvarnPruefer::Fehlt> BelvarnPruefer::finden(cons
         if (info.isFile() && info.isExecutable()) return BelvarnPruefer{.programm = k};
     }
     return std::unexpected(Fehlt{});
+}
+
+std::expected<BelvarnPruefer, BelvarnPruefer::Fehlt> BelvarnPruefer::finden() {
+    return finden(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
 }
 
 QFuture<std::expected<QString, BelvarnPruefer::Abbruch>> BelvarnPruefer::version() const {

@@ -42,6 +42,8 @@ struct BelvarnPruefer {
     // absolute against the current directory, then ~/.local/bin/belvarn with HOME taken from
     // `umgebung`. Only a regular file (or a link to one) the user may execute counts.
     static std::expected<BelvarnPruefer, Fehlt> finden(const QString& appOrdner, const QProcessEnvironment& umgebung);
+    // the same for this program's folder and environment
+    static std::expected<BelvarnPruefer, Fehlt> finden();
 
     // `belvarn --version`, trimmed
     QFuture<std::expected<QString, Abbruch>> version() const;

@@ -161,6 +161,20 @@ TEST(BelvarnPrueferFinden, LinkedProgramCountsAndMissingOneSaysSo) {
               QStringLiteral("Das Prüfprogramm belvarn fehlt in der App. Bitte die App neu installieren."));
 }
 
+// The app's own folder and environment: the tests lie apart from belvarn, so the variable names it
+TEST(BelvarnPrueferFinden, OwnFolderAndEnvironment) {
+    const QByteArray alt = qgetenv("MORVELLE_BELVARN");
+    const bool gesetzt = qEnvironmentVariableIsSet("MORVELLE_BELVARN");
+    qputenv("MORVELLE_BELVARN", BELVARN_PROGRAM);
+    const auto gefunden = BelvarnPruefer::finden();
+    if (gesetzt)
+        qputenv("MORVELLE_BELVARN", alt);
+    else
+        qunsetenv("MORVELLE_BELVARN");
+    ASSERT_TRUE(gefunden.has_value());
+    EXPECT_EQ(QFileInfo(gefunden->programm).canonicalFilePath(), QFileInfo(QStringLiteral(BELVARN_PROGRAM)).canonicalFilePath());
+}
+
 TEST(BelvarnPrueferVersion, AnswerOrError) {
     struct Case {
         const char* name;
@@ -390,6 +404,38 @@ QString sha256sum(const QString& datei) {
     p.start(QStringLiteral("sha256sum"), {QStringLiteral("--"), datei});
     if (!p.waitForFinished(-1)) return {};
     return QString::fromLatin1(p.readAllStandardOutput().left(64));
+}
+
+// Each outcome of the real program: a verdict whatever its status, or its one diagnostic line
+TEST(BelvarnPrueferBelvarn, VerdictsAndDiagnostics) {
+    struct Case {
+        const char* datei;
+        Status status;
+        bool gelesen;  // with a digest
+    };
+    using enum Status;
+    const Case cases[] = {
+        {"checker/cli/testdata/accepted.xml", gueltig, true},
+        {"checker/cli/testdata/rejected.xml", ungueltig, true},   // status 1
+        {"checker/cli/testdata/undefined.xml", fehler, true},     // a report's own reason
+        {"checker/cli/testdata/not-an-invoice.xml", ungueltig, true},
+        {"checker/cli/testdata/missing.xml", fehler, false},     // status 2, nothing on standard output
+    };
+    const BelvarnPruefer pruefer{.programm = QStringLiteral(BELVARN_PROGRAM)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datei);
+        const auto antwort = abwarten(pruefer.pruefen(QString::fromUtf8(c.datei), std::nullopt));
+        ASSERT_TRUE(antwort.has_value());
+        ASSERT_TRUE(antwort->has_value());
+        const Ergebnis& e = **antwort;
+        EXPECT_EQ(e.status, c.status);
+        EXPECT_EQ(e.sha256.has_value(), c.gelesen);
+        EXPECT_EQ(e.pruefungen.isEmpty(), !c.gelesen);
+        if (!c.gelesen) {
+            EXPECT_EQ(e.fehler, QStringLiteral("belvarn: ") + QDir::current().absoluteFilePath(QString::fromUtf8(c.datei)) +
+                                    QStringLiteral(": No such file or directory"));
+        }
+    }
 }
 
 TEST(BelvarnPrueferBelvarn, ChecksTheExampleAsTheAppWould) {
