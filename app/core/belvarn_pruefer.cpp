@@ -105,6 +105,9 @@ void ausfuehren(const QString& programm, const QStringList& argumente, std::chro
     prozess->start();
 }
 
+// A pipe or device named directly may never end: reading it would hold the run for good
+bool lesbar(const QString& datei) { return QFileInfo(datei).isFile(); }
+
 // The result of a run whose standard output holds no report
 Ergebnis ohneBericht(const QString& pfad, const QString& art, const Lauf& lauf) {
     Ergebnis e;
@@ -115,6 +118,28 @@ Ergebnis ohneBericht(const QString& pfad, const QString& art, const Lauf& lauf) 
     e.fehler = !lauf.fehlerText.isEmpty() ? lauf.fehlerText
                                           : QStringLiteral("belvarn hat keinen Bericht geliefert (Code ") +
                                                 QString::number(lauf.status) + QStringLiteral(").");
+    return e;
+}
+
+// What a finished run comes to. The fingerprint is taken before and after the run: a file that
+// changed meanwhile is not the file the report speaks of.
+std::expected<Ergebnis, Abbruch> auswerten(const QString& pfad, const std::optional<Fingerabdruck>& vorher,
+                                           const Lauf& lauf, const std::optional<QString>& programmVersion) {
+    const std::optional<Fingerabdruck> nachher = BelvarnPruefer::pruefsumme(pfad);
+    if (nachher != vorher)
+        return std::unexpected(
+            Abbruch{QStringLiteral("Die Datei wurde während der Prüfung verändert. Bitte erneut prüfen.")});
+    const QString art = BelvarnPruefer::art(pfad);
+    // the exit status does not matter once there is a report: a rejected invoice ends with 1
+    const auto berichte = berichteLesen(lauf.ausgabe);
+    Ergebnis e = berichte && !berichte->isEmpty()
+                     ? berichte->front().alsErgebnis(pfad, art, lauf.dauerMs, programmVersion)
+                     : ohneBericht(pfad, art, lauf);
+    e.zeitpunkt = lauf.beginn;
+    if (nachher) {
+        e.sha256 = nachher->sha256;
+        e.groesse = nachher->groesse;
+    }
     return e;
 }
 
@@ -183,42 +208,16 @@ QFuture<std::expected<Ergebnis, BelvarnPruefer::Abbruch>> BelvarnPruefer::pruefe
     };
     const BelvarnPruefer pruefer = *this;
 
-    // The fingerprint is taken before and after the run: a file that changed meanwhile was not
-    // the file the report speaks of.
+    // the file and the report are read on the thread pool
     imHintergrund(kontext, [pfad] { return pruefsumme(pfad); }, [=](std::optional<Fingerabdruck> vorher) {
         const QStringList argumente{QStringLiteral("validate"), QStringLiteral("--format"), QStringLiteral("json"), pfad};
         ausfuehren(pruefer.programm, argumente, pruefer.frist, [=](std::expected<Lauf, Abbruch> lauf) {
             if (!lauf) return antworten(std::unexpected(lauf.error()));
-            imHintergrund(
-                kontext, [pfad] { return std::pair(art(pfad), pruefsumme(pfad)); },
-                [=](std::pair<QString, std::optional<Fingerabdruck>> nachher) {
-                    const auto& [dateiArt, abdruck] = nachher;
-                    if (abdruck != vorher)
-                        return antworten(std::unexpected(Abbruch{QStringLiteral(
-                            "Die Datei wurde während der Prüfung verändert. Bitte erneut prüfen.")}));
-                    // the exit status does not matter once there is a report: a rejected invoice ends with 1
-                    const auto berichte = berichteLesen(lauf->ausgabe);
-                    Ergebnis e = berichte && !berichte->isEmpty()
-                                     ? berichte->front().alsErgebnis(pfad, dateiArt, lauf->dauerMs, programmVersion)
-                                     : ohneBericht(pfad, dateiArt, *lauf);
-                    e.zeitpunkt = lauf->beginn;
-                    if (abdruck) {
-                        e.sha256 = abdruck->sha256;
-                        e.groesse = abdruck->groesse;
-                    }
-                    antworten(std::move(e));
-                });
+            imHintergrund(kontext, [=] { return auswerten(pfad, vorher, *lauf, programmVersion); }, antworten);
         });
     });
     return zukunft;
 }
-
-namespace {
-
-// A pipe or device named directly may never end: reading it would hold the run for good
-bool lesbar(const QString& datei) { return QFileInfo(datei).isFile(); }
-
-}  // namespace
 
 QString BelvarnPruefer::art(const QString& datei) {
     QFile f(datei);
