@@ -77,14 +77,13 @@ Pruefung pflicht(const Bericht::Pflicht& r) {
     return p;
 }
 
-// the file's name: a path's last non-empty component
+}  // namespace
+
 QString letzteKomponente(const QString& pfad) {
     const QStringList teile = pfad.split(u'/', Qt::SkipEmptyParts);
     if (!teile.isEmpty()) return teile.back();
     return pfad.isEmpty() ? QString() : QStringLiteral("/");
 }
-
-}  // namespace
 
 Schwere Bericht::schwere(const std::optional<QString>& wort, bool aufbau) {
     if (!wort) return Schwere::error;

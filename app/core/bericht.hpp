@@ -95,6 +95,9 @@ struct Bericht {
     friend bool operator==(const Bericht&, const Bericht&) = default;
 };
 
+// the file's name as a result shows it: a path's last non-empty component
+QString letzteKomponente(const QString& pfad);
+
 // Why the checker's output is not a list of reports. Decoding fails whole: no partial report.
 struct LeseFehler {
     enum class Art : std::uint8_t {
