@@ -97,7 +97,7 @@ Outcome run_convert(const command::Convert& c) {
     if (!converted) {
         const belvarn_formats::ConvertError& e = converted.error();
         const std::string message = shown + ": " + belvarn_formats::to_string(e);
-        if (std::holds_alternative<belvarn_formats::Error>(e.value)) return std::unexpected(message);
+        if (std::holds_alternative<belvarn_formats::ConvertError::Read>(e.value)) return std::unexpected(message);
         const auto* lost = std::get_if<belvarn_formats::ConvertError::Lost>(&e.value);
         warn("belvarn: " + message + "\n" +
              indented(lost ? lost->entries : std::get<belvarn_formats::Unwritable>(e.value).entries));

@@ -61,11 +61,12 @@ struct Converted {
 };
 
 struct ConvertError {
+    using Read = Error;  // the source could not be read
     // the entries that would not reach the target
     struct Lost {
         std::vector<report::Entry> entries;
     };
-    std::variant<Error, Lost, Unwritable> value;
+    std::variant<Read, Lost, Unwritable> value;
 };
 // The reading error's text; "not converted — {n} item(s) would be lost; --allow-loss
 // converts and lists them"; or the refusal of the write.

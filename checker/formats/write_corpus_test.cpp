@@ -286,5 +286,26 @@ TEST(ConvertCorpus, EachTwinConvertsIntoTheOtherSyntax) {
     fs::remove_all(out, ec);
 }
 
+// CEN's maximal invoice and credit note lose nothing to UBL, and to CII only the second
+// preceding invoice: the credit note's project reference (type code 50) is BT-11 whole.
+TEST(ConvertCorpus, CensMaximalDocumentsLoseOnlyWhatCiiCannotHold) {
+    const std::string dir = "en16931/test/testfiles/";
+    if (!fs::exists(xml::corpus::root / dir)) GTEST_SKIP() << "no ../shared corpora";
+    for (const std::string name : {"Invoice-Max_content.xml", "CreditNote-Max_content.xml"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = xml::corpus::bytes(dir + name);
+        const auto ubl = convert(bytes, Syntax::ubl, false);
+        ASSERT_TRUE(ubl.has_value()) << to_string(ubl.error());
+        const auto project = read(bytes)->invoice.project_reference;
+        ASSERT_TRUE(project.has_value());
+        EXPECT_EQ(read(ubl->written.text)->invoice.project_reference, project);
+        const auto cii = convert(bytes, Syntax::cii, false);
+        ASSERT_FALSE(cii.has_value());
+        const auto* lost = std::get_if<ConvertError::Lost>(&cii.error().value);
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(brief(lost->entries), std::vector<std::string>{"dropped BG-3[1] = Preceding invoice no.2"});
+    }
+}
+
 }  // namespace
 }  // namespace belvarn_formats

@@ -257,7 +257,7 @@ TEST(Convert, CarriesTheSourcesReport) {
 TEST(Convert, RefusesWhatCannotBeReadOrWritten) {
     const auto unreadable = convert("<Order/>", Syntax::ubl, true);
     ASSERT_FALSE(unreadable.has_value());
-    ASSERT_TRUE(std::holds_alternative<Error>(unreadable.error().value));
+    ASSERT_TRUE(std::holds_alternative<ConvertError::Read>(unreadable.error().value));
     EXPECT_EQ(to_string(unreadable.error()), "expected a UBL <Invoice> or <CreditNote>, a CII <CrossIndustryInvoice>, "
                                              "or a PDF; found <Order>");
     // a malformed BT-2 is left out, and both schemas require it: unwritable, loss allowed or not
