@@ -230,6 +230,17 @@ TEST(WriteOut, ReplacesAFileWholeOrNamesTheFailure) {
     EXPECT_EQ(scratch.names(), (std::vector<std::string>{"fresh.xml", "out.xml"}));
 }
 
+// A file its owner keeps from being written is not replaced behind its back.
+TEST(WriteOut, LeavesAFileItMayNotWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const Scratch scratch("write_out_read_only");
+    const auto file = scratch.put("kept.xml", "kept");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_EQ(write_out(file, "new"), file + ": Permission denied");
+    EXPECT_EQ(slurp(file), "kept");
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"kept.xml"});
+}
+
 // What a rename cannot replace is written into: the link stays a link, the FIFO a FIFO.
 TEST(WriteOut, WritesThroughASymlinkAndIntoAFifo) {
     const Scratch scratch("write_out_links");

@@ -85,7 +85,8 @@ std::optional<std::string> write_out(const std::optional<std::filesystem::path>&
     const bool exists = ::lstat(path->c_str(), &found) == 0;
     int error = 0;
     if (exists && S_ISREG(found.st_mode)) {
-        error = replace(*path, &found, bytes);
+        // a rename would replace a file its owner keeps from being written: refuse as opening it would
+        error = ::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) == 0 ? replace(*path, &found, bytes) : errno;
     } else if (!exists && errno == ENOENT) {
         error = replace(*path, nullptr, bytes);
     } else {
