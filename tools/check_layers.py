@@ -126,7 +126,7 @@ LAYERS = [
 # What a folder's tests (*_test.cpp, *_fuzz.cpp) may include besides: they may
 # exercise the module through a higher layer of its own library, never a higher library.
 TESTS_ALSO = {
-    "cli": ("core/json",),
+    "cli": ("core/json", "formats/xml"),
     "cli/output": ("formats/xml",),
     "core/amount": (),
     "core/error": ("core/amount", "core/date"),

@@ -4,6 +4,7 @@
 #include "core/profiles/profiles.hpp"
 #include "formats/read.hpp"
 #include "formats/write.hpp"
+#include "formats/xml/corpus_testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -632,6 +633,53 @@ TEST(Program, TheExampleConvertsBothWays) {
     ASSERT_TRUE(source.has_value());
     ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(back->invoice == source->invoice);
+}
+
+// The suite's UBL/CII twins converted into the other syntax, then judged by validate in
+// one run: all accepted, but for the one refused for its second preceding invoice (left
+// out here) and the seven CII documents with a sales order reference and no purchase
+// order reference, whose UBL form needs an empty cbc:ID that PEPPOL-EN16931-R008 rejects.
+TEST(Program, ValidateAcceptsTheConvertedTwins) {
+    const auto twins = belvarn_formats::xml::corpus::xrechnung_twins();
+    if (twins.empty()) GTEST_SKIP() << "no XRechnung test suite";
+    ASSERT_EQ(twins.size(), 80u);
+    const Scratch scratch("program_converted_twins");
+    std::vector<std::string> args{"validate", "--format", "json"};
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+        SCOPED_TRACE(twins[i]);
+        const std::string bytes = belvarn_formats::xml::corpus::bytes("xrechnung-testsuite/" + twins[i]);
+        const auto source = belvarn_formats::read(bytes);
+        ASSERT_TRUE(source.has_value());
+        const auto target =
+            source->syntax == belvarn_formats::Syntax::ubl ? belvarn_formats::Syntax::cii : belvarn_formats::Syntax::ubl;
+        const auto converted = belvarn_formats::convert(bytes, target, false);
+        if (!converted) {
+            EXPECT_EQ(twins[i], "technical-cases/cius/01.01_comprehensive_test_ubl.xml");
+            continue;
+        }
+        args.push_back(scratch.put(std::to_string(i) + ".xml", converted->written.text));
+    }
+    ASSERT_EQ(args.size(), 3u + 79u);
+    const Ran got = run(args);
+    EXPECT_EQ(got.err, "");
+    const auto value = belvarn::json::parse(got.out, {});
+    ASSERT_TRUE(value);
+    std::size_t rejected = 0;
+    for (const auto& report : std::get<belvarn::json::Array>(value->data)) {
+        const auto& object = std::get<belvarn::json::Object>(report.data);
+        const auto field = [&](std::string_view key) -> const belvarn::json::Value& {
+            return std::ranges::find(object, std::string(key), &belvarn::json::Member::key)->value;
+        };
+        if (std::get<std::string>(field("recommendation").data) == "accept") continue;
+        ++rejected;
+        const auto& reasons = std::get<belvarn::json::Array>(field("reasons").data);
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(reasons[0].data),
+                  "the schema layer is invalid: schema Invoice/OrderReference/ID")
+            << std::get<std::string>(field("source").data);
+    }
+    EXPECT_EQ(rejected, 7u);
+    EXPECT_EQ(got.status, 1);
 }
 
 // Where the converted text cannot go: status 2 naming the target, nothing on standard

@@ -14,6 +14,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <span>
+#include <variant>
+#include <vector>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -70,9 +73,10 @@ Outcome run_validate(command::Validate c) {
     if (failed) return 1;
     return 0;
 }
-// Lines for standard error, each "belvarn: " + text + line feed, written at once.
+// Whole lines for standard error, written at once.
 void warn(std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); }
 
+// "  {entry}" per entry: what a refusal lists below its line.
 std::string indented(std::span<const belvarn_formats::report::Entry> entries) {
     std::string lines;
     for (const auto& e : entries) lines += "  " + belvarn_formats::report::to_string(e) + "\n";

@@ -228,17 +228,7 @@ TEST(WriteCorpus, XRechnungSuiteAsUblIsSchemaValidAndReadsBackToTheSameModel) {
 TEST(ConvertCorpus, EachTwinConvertsIntoTheOtherSyntax) {
     if (!fs::exists(suite / "manifest.tsv") || !fs::exists(schema)) GTEST_SKIP() << "no ../shared corpora";
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
-    std::vector<std::string> twins;
-    std::ifstream manifest(suite / "manifest.tsv");
-    for (std::string row; std::getline(manifest, row);) {
-        std::vector<std::string> columns;
-        for (std::size_t at = 0; at != std::string::npos;) {
-            const std::size_t tab = row.find('\t', at);
-            columns.push_back(row.substr(at, tab == std::string::npos ? tab : tab - at));
-            at = tab == std::string::npos ? tab : tab + 1;
-        }
-        if (columns.size() > 4 && columns[4] != "-" && columns[4] != "twin_in_other_syntax") twins.push_back(columns[0]);
-    }
+    const std::vector<std::string> twins = xml::corpus::xrechnung_twins();
     ASSERT_EQ(twins.size(), 80u);
     constexpr std::string_view forced_loss = "technical-cases/cius/01.01_comprehensive_test_ubl.xml";
 
