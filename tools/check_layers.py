@@ -120,13 +120,13 @@ LAYERS = [
     (("cli",),
      ("cli/input", "cli/output", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
       "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
-      "core/validation/rules/structural", "formats/receive", "formats/zugferd")),
+      "core/validation/rules/structural", "formats", "formats/receive", "formats/zugferd")),
 ]
 
 # What a folder's tests (*_test.cpp, *_fuzz.cpp) may include besides: they may
 # exercise the module through a higher layer of its own library, never a higher library.
 TESTS_ALSO = {
-    "cli": ("core/json",),
+    "cli": ("core/json", "formats/xml"),
     "cli/output": ("formats/xml",),
     "core/amount": (),
     "core/error": ("core/amount", "core/date"),

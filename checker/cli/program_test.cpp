@@ -1,5 +1,10 @@
 // The program as a child process: what it prints on which stream, and its status.
+#include "cli/testing.hpp"
 #include "core/json/json.hpp"
+#include "core/profiles/profiles.hpp"
+#include "formats/read.hpp"
+#include "formats/write.hpp"
+#include "formats/xml/corpus_testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +34,16 @@ struct Ran {
     std::string err;
 };
 
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using belvarn_cli::testing::Scratch;
+using belvarn_cli::testing::slurp;
 
 // Where the program's standard output goes: a file the test reads, a pipe whose reader
 // has already gone, a device that is always full, or nowhere (closed).
 enum class Stdout : std::uint8_t { file, closed_reader, full, closed };
 
-// Runs the program with standard input from `input`.
+// Runs the program with standard input from `input`, in the folder `cwd` when one is given.
 Ran run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
-        Stdout stdout_to = Stdout::file) {
+        Stdout stdout_to = Stdout::file, const std::string& cwd = {}) {
     const bool closed_reader = stdout_to == Stdout::closed_reader;
     const auto dir = std::filesystem::temp_directory_path();
     const std::string stem = "belvarn_program_test." + std::to_string(::getpid());
@@ -62,6 +65,7 @@ Ran run(const std::vector<std::string>& args, const std::string& input = "/dev/n
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     // the program must ignore SIGPIPE itself, whatever it inherits
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -465,6 +469,248 @@ TEST(Program, TheCatalogueCountsWhatValidateChecks) {
                                   : member(required, "rulesChecked");
         EXPECT_EQ(std::get<belvarn::json::Number>(checked.data).text, std::to_string(objects));
     }
+}
+
+// ---- convert
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The accepted fixture as UBL declaring `profile`, with one sub invoice line when asked;
+// written under the Extension, so the sub line is in the bytes whatever is declared.
+std::string as_ubl(const belvarn::validation::profile::Profile& profile, bool sub_line) {
+    auto read = belvarn_formats::read(slurp(fixture("accepted.xml")));
+    EXPECT_TRUE(read.has_value());
+    if (!read) return {};
+    auto& invoice = read->invoice;
+    invoice.specification_id = std::string(profile.specification_id);
+    if (sub_line) invoice.extensions.sub_invoice_lines = {{0, {belvarn::extensions::SubInvoiceLine{.id = "1.1"}}}};
+    return belvarn_formats::write_model(invoice, belvarn_formats::Syntax::ubl, belvarn::profiles::XRECHNUNG_EXTENSION)
+        .text;
+}
+
+// Every line and status of convert. The target of `-o` holds "old" before each run: it
+// is replaced on success and untouched on every refusal and error, and standard output
+// stays empty whenever the run does not succeed.
+TEST(Program, ConvertStreamsStatusesAndTarget) {
+    const Scratch scratch("program_convert");
+    const std::string accepted = slurp(fixture("accepted.xml"));
+    const std::string good = scratch.put("good.xml", accepted);
+    const std::string lossy = scratch.put("lossy.xml", replaced(accepted, "<ram:TypeCode>380</ram:TypeCode>",
+                                                                 "<ram:TypeCode>380</ram:TypeCode><ram:Name>R</ram:Name>"));
+    const std::string undated = scratch.put("undated.xml", replaced(accepted, ">20260105<", ">2026-01-05<"));
+    const std::string as_ubl_file = scratch.put("ubl.xml", as_ubl(belvarn::profiles::EN16931, false));
+    const std::string extension = scratch.put("extension.xml", as_ubl(belvarn::profiles::XRECHNUNG_EXTENSION, true));
+    const std::string plain = scratch.put("plain.xml", as_ubl(belvarn::profiles::XRECHNUNG, true));
+    const std::string rejected = fixture("rejected.xml");
+    const std::string missing = fixture("missing.xml");
+    const std::string target = (scratch.dir / "target.xml").string();
+
+    const std::string ubl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice ";
+    const std::string cii = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice ";
+    const std::string name_unmapped =
+        "unmapped     ExchangedDocument/Name — not mapped: outside the EN 16931 subset, or an extension the declared "
+        "profile does not define\n";
+    const std::string sub_line_prohibited =
+        "prohibited   Invoice/cac:InvoiceLine/cac:SubInvoiceLine — CEN's syntax rules fence it out of the EN 16931 "
+        "subset [UBL-CR-646]\n";
+    const std::string not_valid = "belvarn: the source is not valid as it declares itself; `belvarn validate` says why\n";
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::string written;          // what stdout or the target starts with; empty: nothing written
+        std::string err;              // exact, or a prefix when it ends with "…"
+        std::string_view has = {};    // in the written text, or with "!" in front: not in it
+    };
+    const Case cases[] = {
+        {"CII to UBL", {"--to", "ubl", good}, 0, ubl, ""},
+        {"UBL to CII", {"--to", "cii", as_ubl_file}, 0, cii, ""},
+        {"sub lines have no form in CII", {"--to", "cii", extension}, 1, "",
+         "belvarn: " + extension + ": not converted — 1 item(s) would be lost; --allow-loss converts and lists "
+         "them\n  dropped …"},
+        {"standard input", {"--to", "ubl", "-"}, 0, ubl, ""},
+        {"a loss refuses", {"--to", "ubl", lossy}, 1, "",
+         "belvarn: " + lossy + ": not converted — 1 item(s) would be lost; --allow-loss converts and lists them\n  " +
+             name_unmapped},
+        {"a loss allowed is listed", {"--allow-loss", "--to", "ubl", lossy}, 0, ubl, "belvarn: " + name_unmapped},
+        // the fixture is no XRechnung invoice: converted all the same, with the warning
+        {"sub lines under the Extension", {"--to", "ubl", extension}, 0, ubl, not_valid, "<cac:SubInvoiceLine>"},
+        {"sub lines under plain XRechnung", {"--to", "ubl", plain}, 1, "",
+         "belvarn: " + plain + ": not converted — 1 item(s) would be lost; --allow-loss converts and lists them\n  " +
+             sub_line_prohibited},
+        {"sub lines under plain XRechnung, allowed", {"--allow-loss", "--to", "ubl", plain}, 0, ubl,
+         "belvarn: " + sub_line_prohibited + not_valid, "!SubInvoiceLine"},
+        {"not accepted as required", {"--require", "xrechnung", "--to", "ubl", good}, 1, "",
+         "belvarn: not converted: " + good + "\nrecommendation: REJECT\n…"},
+        {"accepted as required", {"--require", "en16931", "--to", "ubl", good}, 0, ubl, ""},
+        {"an unknown profile", {"--require", "nonsense", "--to", "ubl", good}, 2, "",
+         "belvarn: unknown profile \"nonsense\"; known: en16931, xrechnung, xrechnung-cvd, xrechnung-extension, "
+         "peppol, zugferd-minimum, zugferd-basic-wl, zugferd-basic, zugferd-extended (or a profile's full name, an "
+         "alias, or its BT-24 identifier)\n"},
+        {"not valid as declared", {"--to", "ubl", rejected}, 0, ubl, not_valid},
+        {"no form for the model", {"--allow-loss", "--to", "ubl", undated}, 1, "",
+         "belvarn: " + undated + ": not written: the target schema has no form for this model (BT-2)\n  schema       "
+         "Invoice/cbc:IssueDate (BT-2) — absent, and UBL 2.1 requires it: the document is not schema-valid (BR-03 "
+         "reports the absence on the model)\n"},
+        {"not an invoice", {"--to", "ubl", fixture("not-an-invoice.xml")}, 2, "",
+         "belvarn: " + fixture("not-an-invoice.xml") + ": expected a UBL <Invoice> or <CreditNote>, a CII "
+         "<CrossIndustryInvoice>, or a PDF; found <…"},
+        {"no such file", {"--to", "ubl", missing}, 2, "", "belvarn: " + missing + ": No such file or directory\n"},
+    };
+    const auto check_err = [](const std::string& got, const std::string& want) {
+        if (want.ends_with("…")) {
+            const std::string prefix = want.substr(0, want.size() - std::string_view("…").size());
+            EXPECT_TRUE(got.starts_with(prefix)) << got;
+        } else {
+            EXPECT_EQ(got, want);
+        }
+    };
+    const auto check_written = [](const std::string& got, const Case& c) {
+        if (c.written.empty()) {
+            EXPECT_EQ(got, "");
+            return;
+        }
+        EXPECT_TRUE(got.starts_with(c.written)) << got.substr(0, 200);
+        if (c.has.starts_with('!')) {
+            EXPECT_EQ(got.find(c.has.substr(1)), std::string::npos);
+        } else if (!c.has.empty()) {
+            EXPECT_NE(got.find(c.has), std::string::npos);
+        }
+    };
+    for (const auto& c : cases) {
+        for (const bool to_file : {false, true}) {
+            SCOPED_TRACE(c.name + (to_file ? " -o" : ""));
+            std::vector<std::string> args{"convert"};
+            if (to_file) {
+                std::ofstream(target) << "old";
+                args.insert(args.end(), {"-o", target});
+            }
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Ran got = run(args, fixture("accepted.xml"));
+            EXPECT_EQ(got.status, c.status);
+            check_err(got.err, c.err);
+            if (to_file) {
+                EXPECT_EQ(got.out, "");
+                const std::string now = slurp(target);
+                if (c.written.empty()) {
+                    EXPECT_EQ(now, "old");
+                } else {
+                    check_written(now, c);
+                }
+            } else {
+                check_written(got.out, c);
+            }
+        }
+    }
+    EXPECT_EQ(std::filesystem::remove(target), true);
+}
+
+// Our example goes to UBL and back without a word on standard error, each form accepted
+// by validate, and the way back reads as the example did.
+TEST(Program, TheExampleConvertsBothWays) {
+    const Scratch scratch("program_convert_example");
+    const std::string example = "examples/invoice-cii.xml";
+    const std::string ubl = (scratch.dir / "ubl.xml").string();
+    const std::string cii = (scratch.dir / "cii.xml").string();
+    for (const auto& args : {std::vector<std::string>{"convert", "--to", "ubl", "-o", ubl, example},
+                             std::vector<std::string>{"convert", "--to", "cii", "-o", cii, ubl}}) {
+        SCOPED_TRACE(joined(args));
+        const Ran got = run(args);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "");
+    }
+    const Ran validated = run({"validate", "--quiet", example, ubl, cii});
+    EXPECT_EQ(validated.status, 0);
+    EXPECT_EQ(validated.err, "");
+    const auto source = belvarn_formats::read(slurp(example));
+    const auto back = belvarn_formats::read(slurp(cii));
+    ASSERT_TRUE(source.has_value());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(back->invoice == source->invoice);
+}
+
+// The suite's UBL/CII twins converted into the other syntax, then judged by validate in
+// one run: all accepted, but for the one refused for its second preceding invoice (left
+// out here) and the seven CII documents with a sales order reference and no purchase
+// order reference, whose UBL form needs an empty cbc:ID that PEPPOL-EN16931-R008 rejects.
+TEST(Program, ValidateAcceptsTheConvertedTwins) {
+    const auto twins = belvarn_formats::xml::corpus::xrechnung_twins();
+    if (twins.empty()) GTEST_SKIP() << "no XRechnung test suite";
+    ASSERT_EQ(twins.size(), 80u);
+    const Scratch scratch("program_converted_twins");
+    std::vector<std::string> args{"validate", "--format", "json"};
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+        SCOPED_TRACE(twins[i]);
+        const std::string bytes = belvarn_formats::xml::corpus::bytes("xrechnung-testsuite/" + twins[i]);
+        const auto source = belvarn_formats::read(bytes);
+        ASSERT_TRUE(source.has_value());
+        const auto target =
+            source->syntax == belvarn_formats::Syntax::ubl ? belvarn_formats::Syntax::cii : belvarn_formats::Syntax::ubl;
+        const auto converted = belvarn_formats::convert(bytes, target, false);
+        if (!converted) {
+            EXPECT_EQ(twins[i], "technical-cases/cius/01.01_comprehensive_test_ubl.xml");
+            continue;
+        }
+        args.push_back(scratch.put(std::to_string(i) + ".xml", converted->written.text));
+    }
+    ASSERT_EQ(args.size(), 3u + 79u);
+    const Ran got = run(args);
+    EXPECT_EQ(got.err, "");
+    const auto value = belvarn::json::parse(got.out, {});
+    ASSERT_TRUE(value);
+    std::size_t rejected = 0;
+    for (const auto& report : std::get<belvarn::json::Array>(value->data)) {
+        const auto& object = std::get<belvarn::json::Object>(report.data);
+        const auto field = [&](std::string_view key) -> const belvarn::json::Value& {
+            return std::ranges::find(object, std::string(key), &belvarn::json::Member::key)->value;
+        };
+        if (std::get<std::string>(field("recommendation").data) == "accept") continue;
+        ++rejected;
+        const auto& reasons = std::get<belvarn::json::Array>(field("reasons").data);
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(reasons[0].data),
+                  "the schema layer is invalid: schema Invoice/OrderReference/ID")
+            << std::get<std::string>(field("source").data);
+    }
+    EXPECT_EQ(rejected, 7u);
+    EXPECT_EQ(got.status, 1);
+}
+
+// Where the converted text cannot go: status 2 naming the target, nothing on standard
+// output; "-" after -o is a file of that name.
+TEST(Program, ConvertOutputTargets) {
+    const Scratch scratch("program_convert_targets");
+    const std::string good = std::filesystem::absolute(fixture("accepted.xml")).string();
+    struct Case {
+        std::vector<std::string> args;
+        Stdout stdout_to;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-o", "/no/such/dir/out.xml"}, Stdout::file, 2, "belvarn: /no/such/dir/out.xml: No such file or directory\n"},
+        {{"-o", "/dev/full"}, Stdout::file, 2, "belvarn: /dev/full: No space left on device\n"},
+        {{}, Stdout::full, 2, "belvarn: stdout: No space left on device\n"},
+        {{}, Stdout::closed_reader, 0, ""},
+        {{"-o", "-"}, Stdout::file, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        std::vector<std::string> args{"convert", "--to", "ubl", good};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Ran got = run(args, "/dev/null", c.stdout_to, scratch.dir.string());
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists("/no/such/dir/out.xml"));
+    EXPECT_TRUE(slurp(scratch.dir / "-").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice "));
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include "cli/output/validation.hpp"
 #include "cli/write_out.hpp"
 #include "formats/receive/receive.hpp"
+#include "formats/write.hpp"
 #include "core/codes/codes.hpp"
 #include "core/profiles/profiles.hpp"
 #include "core/text/text.hpp"
 
 #include <csignal>
 #include <cstdio>
+#include <span>
+#include <variant>
+#include <vector>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -69,7 +73,52 @@ Outcome run_validate(command::Validate c) {
     if (failed) return 1;
     return 0;
 }
-Outcome run_convert(command::Convert) { return not_available("convert"); }
+// Whole lines for standard error, written at once.
+void warn(std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); }
+
+// "  {entry}" per entry: what a refusal lists below its line.
+std::string indented(std::span<const belvarn_formats::report::Entry> entries) {
+    std::string lines;
+    for (const auto& e : entries) lines += "  " + belvarn_formats::report::to_string(e) + "\n";
+    return lines;
+}
+
+Outcome run_convert(const command::Convert& c) {
+    const auto content = input::bytes(c.path);
+    if (!content) return std::unexpected(content.error());
+    const std::string shown = input::display(c.path);
+    if (c.require) {
+        auto profile = resolve(*c.require);
+        if (!profile) return std::unexpected(std::move(profile.error()));
+        const auto received = belvarn_formats::receive::receive(*content, {.require = *profile});
+        if (received.recommendation != belvarn_formats::receive::Recommendation::accept) {
+            warn("belvarn: not converted: " + shown + "\n" + belvarn_formats::receive::to_string(received) + "\n");
+            return 1;
+        }
+    }
+    const auto target = c.to == TargetSyntax::cii ? belvarn_formats::Syntax::cii : belvarn_formats::Syntax::ubl;
+    auto converted = belvarn_formats::convert(*content, target, c.allow_loss);
+    if (!converted) {
+        const belvarn_formats::ConvertError& e = converted.error();
+        const std::string message = shown + ": " + belvarn_formats::to_string(e);
+        if (std::holds_alternative<belvarn_formats::ConvertError::Read>(e.value)) return std::unexpected(message);
+        const auto* lost = std::get_if<belvarn_formats::ConvertError::Lost>(&e.value);
+        warn("belvarn: " + message + "\n" +
+             indented(lost ? lost->entries : std::get<belvarn_formats::Unwritable>(e.value).entries));
+        return 1;
+    }
+    // the source's entries, then the writer's
+    std::vector<belvarn_formats::report::Entry> entries = belvarn_formats::report::entries(converted->report);
+    entries.insert(entries.end(), converted->written.entries.begin(), converted->written.entries.end());
+    std::string lines;
+    for (const auto& entry : entries) lines += "belvarn: " + belvarn_formats::report::to_string(entry) + "\n";
+    if (!belvarn_formats::report::is_valid(converted->report)) {
+        lines += "belvarn: the source is not valid as it declares itself; `belvarn validate` says why\n";
+    }
+    warn(lines);
+    if (auto error = write_out(c.output, converted->written.text)) return std::unexpected(std::move(*error));
+    return 0;
+}
 Outcome run_extract(command::Extract) { return not_available("extract"); }
 Outcome run_embed(command::Embed) { return not_available("embed"); }
 Outcome run_diff(command::Diff) { return not_available("diff"); }
@@ -208,7 +257,7 @@ Outcome run(Command command) {
     return std::visit(
         Overloaded{
             [](command::Validate& c) { return run_validate(std::move(c)); },
-            [](command::Convert& c) { return run_convert(std::move(c)); },
+            [](command::Convert& c) { return run_convert(c); },
             [](command::Extract& c) { return run_extract(std::move(c)); },
             [](command::Embed& c) { return run_embed(std::move(c)); },
             [](command::Diff& c) { return run_diff(std::move(c)); },

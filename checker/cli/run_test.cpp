@@ -1,17 +1,24 @@
 #include "cli/run.hpp"
 
 #include "cli/generate.hpp"
+#include "cli/testing.hpp"
 #include "cli/write_out.hpp"
 #include "core/text/text.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace belvarn_cli {
@@ -78,7 +85,6 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
         std::string_view message;
     };
     const Case cases[] = {
-        {{"convert", "--to", "cii", "a.xml"}, "convert is not available yet in this build"},
         {{"extract", "a.pdf"}, "extract is not available yet in this build"},
         {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
         {{"diff", "a.xml", "b.xml"}, "diff is not available yet in this build"},
@@ -189,23 +195,110 @@ TEST(Run, GenerateWritesTheTextToStandardOutput) {
     }
 }
 
-TEST(WriteOut, WritesFilesWholeOrNamesTheFailure) {
-    const auto dir = std::filesystem::temp_directory_path() / ("belvarn_write_out_test." + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "out.xml";
-    {
-        std::ofstream(file) << "an older and longer content";
-    }
-    EXPECT_EQ(write_out(file, "new"), std::nullopt);
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "new");
+using belvarn_cli::testing::Scratch;
+using belvarn_cli::testing::slurp;
 
-    const auto missing = dir / "no" / "such" / "out.xml";
+std::filesystem::perms permissions(const std::filesystem::path& file) {
+    return std::filesystem::symlink_status(file).permissions();
+}
+
+// A regular or absent target is replaced whole; its permission bits stay, a new file gets
+// 0666 less the umask. Failures name the target as given.
+TEST(WriteOut, ReplacesAFileWholeOrNamesTheFailure) {
+    using std::filesystem::perms;
+    const Scratch scratch("write_out_test");
+    const auto file = scratch.dir / "out.xml";
+    std::ofstream(file) << "an older and longer content";
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_EQ(write_out(file, "new"), std::nullopt);
+    EXPECT_EQ(slurp(file), "new");
+    EXPECT_EQ(permissions(file), perms::owner_read | perms::owner_write | perms::group_read);
+
+    const mode_t mask = ::umask(027);
+    const auto fresh = scratch.dir / "fresh.xml";
+    EXPECT_EQ(write_out(fresh, "made"), std::nullopt);
+    ::umask(mask);
+    EXPECT_EQ(slurp(fresh), "made");
+    EXPECT_EQ(permissions(fresh), perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"fresh.xml", "out.xml"}));
+
+    const auto missing = scratch.dir / "no" / "such" / "out.xml";
     EXPECT_EQ(write_out(missing, "x"), missing.string() + ": No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_EQ(write_out(dir, "x"), dir.string() + ": Is a directory");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(write_out(scratch.dir, "x"), scratch.dir.string() + ": Is a directory");
+    EXPECT_EQ(write_out("/dev/full", "x"), "/dev/full: No space left on device");
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"fresh.xml", "out.xml"}));
+}
+
+// A file its owner keeps from being written is not replaced behind its back.
+TEST(WriteOut, LeavesAFileItMayNotWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const Scratch scratch("write_out_read_only");
+    const auto file = scratch.put("kept.xml", "kept");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_EQ(write_out(file, "new"), file + ": Permission denied");
+    EXPECT_EQ(slurp(file), "kept");
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"kept.xml"});
+}
+
+// What a rename cannot replace is written into: the link stays a link, the FIFO a FIFO.
+TEST(WriteOut, WritesThroughASymlinkAndIntoAFifo) {
+    const Scratch scratch("write_out_links");
+    const auto file = scratch.dir / "real.xml";
+    const auto link = scratch.dir / "link.xml";
+    std::ofstream(file) << "old";
+    std::filesystem::create_symlink("real.xml", link);
+    EXPECT_EQ(write_out(link, "through"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(slurp(file), "through");
+
+    const auto fifo = scratch.dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // a reader held open, so that opening for writing does not wait
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(write_out(fifo, "piped"), std::nullopt);
+    std::array<char, 16> got{};
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    EXPECT_EQ(std::string(got.data(), n > 0 ? static_cast<std::size_t>(n) : 0), "piped");
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"fifo", "link.xml", "real.xml"}));
+}
+
+// A write cut short (the file size limit, its signal ignored as a full disk would be)
+// leaves the old bytes and no temporary file. The write runs in a child, whose limit
+// cannot reach the test.
+TEST(WriteOut, AWriteCutShortLeavesTheOldFile) {
+    const Scratch scratch("write_out_cut");
+    const auto file = scratch.dir / "out.xml";
+    const std::string old = "the old content, whole";
+    std::ofstream(file) << old;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{.rlim_cur = 4096, .rlim_max = 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto message = write_out(file, std::string(64 * 1024, 'x')).value_or("written");
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string message;
+    std::array<char, 256> buffer{};
+    for (ssize_t n; (n = ::read(fds[0], buffer.data(), buffer.size())) > 0;) {
+        message.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(message, file.string() + ": File too large");
+    EXPECT_EQ(slurp(file), old);
+    EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.xml"});
 }
 
 TEST(WriteOut, ABrokenPipeOnStandardOutputIsNoFailure) {

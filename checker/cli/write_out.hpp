@@ -8,9 +8,12 @@
 
 namespace belvarn_cli {
 
-// With a path: create or truncate that file ("-" names a file called "-") and write
-// all bytes. Without: write them to standard output, where a reader that went away
-// (a broken pipe) is no failure. Gives nothing, or the message of the failure.
+// With a path ("-" names a file called "-"): a regular file or a new one is replaced
+// whole, through a file beside it that is renamed over it, keeping the old permission
+// bits (a new file gets 0666 less the umask); on failure it keeps its old bytes.
+// Anything else (a symlink, a device, a FIFO) is opened, truncated and written.
+// Without a path: standard output, where a reader that went away (a broken pipe) is
+// no failure. Gives nothing, or the message of the failure, naming the path given.
 std::optional<std::string> write_out(const std::optional<std::filesystem::path>& path,
                                      std::string_view bytes);
 

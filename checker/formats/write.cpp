@@ -4,6 +4,7 @@
 #include "formats/ubl/write/write.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -52,6 +53,39 @@ std::expected<Written, Unwritable> write_unchecked(const belvarn::invoice::Invoi
         return std::unexpected(Unwritable{std::move(written.entries)});
     }
     return written;
+}
+
+std::string to_string(const ConvertError& e) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, ConvertError::Lost>) {
+                return "not converted — " + std::to_string(v.entries.size()) +
+                       " item(s) would be lost; --allow-loss converts and lists them";
+            } else {
+                return to_string(v);
+            }
+        },
+        e.value);
+}
+
+bool is_loss(const Entry& e) {
+    switch (e.kind) {
+        case Kind::unmapped:
+        case Kind::malformed:
+        case Kind::missing:
+        case Kind::duplicate:
+        case Kind::repeated:
+        case Kind::dropped:
+        case Kind::prohibited: return true;
+        // written in another form, or about the container rather than the invoice
+        case Kind::schema:
+        case Kind::unreadable:
+        case Kind::container:
+        case Kind::ambiguous:
+        case Kind::derived: return false;
+    }
+    std::unreachable();
 }
 
 }  // namespace belvarn_formats

@@ -69,7 +69,7 @@ std::vector<std::string> suite_files() {
 }
 
 // xmllint's verdict per file, one process for all of them.
-std::map<std::string, bool> validate(const std::vector<fs::path>& files, const fs::path& against = schema) {
+std::map<std::string, bool> validate(const std::vector<fs::path>& files, const fs::path& against) {
     std::map<std::string, bool> verdicts;
     if (files.empty()) return verdicts;
     std::string command = "xmllint --noout --schema '" + against.string() + "'";
@@ -91,6 +91,29 @@ std::map<std::string, bool> validate(const std::vector<fs::path>& files, const f
         }
     }
     return verdicts;
+}
+
+// Every written file passes xmllint against the schema.
+void expect_schema_valid(const std::vector<fs::path>& files, const fs::path& against) {
+    const auto verdicts = validate(files, against);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.string());
+        const auto it = verdicts.find(f.string());
+        ASSERT_NE(it, verdicts.end()) << "xmllint said nothing";
+        EXPECT_TRUE(it->second);
+    }
+}
+
+// The written text reads back in its syntax to the expected model, and the receive
+// decision under the default policy says what is wanted.
+void expect_reads_back(const std::string& text, Syntax syntax, const belvarn::invoice::Invoice& expected,
+                       receive::Recommendation want) {
+    auto back = read(text);
+    ASSERT_TRUE(back.has_value()) << to_string(back.error());
+    EXPECT_EQ(back->syntax, syntax);
+    EXPECT_TRUE(as_written(back->invoice) == as_written(expected));
+    const auto received = receive::assess(std::move(back), receive::Policy{});
+    EXPECT_EQ(received.recommendation, want) << to_string(received);
 }
 
 TEST(WriteCorpus, XRechnungSuiteAsCiiIsSchemaValidAndReadsBackToTheSameModel) {
@@ -119,21 +142,10 @@ TEST(WriteCorpus, XRechnungSuiteAsCiiIsSchemaValidAndReadsBackToTheSameModel) {
             continue;
         }
         EXPECT_TRUE(written->entries.empty()) << written->entries.front().message;
-        auto back = read(written->text);
-        ASSERT_TRUE(back.has_value()) << to_string(back.error());
-        EXPECT_TRUE(as_written(back->invoice) == as_written(source->invoice));
-        const auto received = receive::assess(std::move(back), receive::Policy{});
-        EXPECT_EQ(received.recommendation, receive::Recommendation::accept) << to_string(received);
+        expect_reads_back(written->text, Syntax::cii, source->invoice, receive::Recommendation::accept);
     }
     EXPECT_EQ(dropped, dropping);
-
-    const auto verdicts = validate(written_files);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(files[i]);
-        const auto it = verdicts.find(written_files[i].string());
-        ASSERT_NE(it, verdicts.end()) << "xmllint said nothing";
-        EXPECT_TRUE(it->second);
-    }
+    expect_schema_valid(written_files, schema);
     std::error_code ec;
     fs::remove_all(out, ec);
 }
@@ -147,6 +159,19 @@ const std::set<std::string, std::less<>> empty_order_id = {
     "business-cases/standard/01.11a-INVOICE_uncefact.xml", "business-cases/standard/01.12a-INVOICE_uncefact.xml",
     "business-cases/standard/01.13a-INVOICE_uncefact.xml",
 };
+
+// What the UBL writer derives for a suite document, and the source's model changed to
+// what the written document reads back as: BT-110 absent beside the breakdown is written
+// as the sum of BT-117.
+std::vector<std::string> derived_in_ubl(std::string_view file, belvarn::invoice::Invoice& source) {
+    std::vector<std::string> derived;
+    if (empty_order_id.contains(file)) derived.emplace_back("derived BT-13");
+    if (file == "technical-cases/cius/01.05_minimal_test_uncefact.xml") {
+        derived.emplace_back("derived BT-110 = 0.00");
+        source.totals.vat_total = belvarn::amount::InvoiceAmount{};
+    }
+    return derived;
+}
 
 // Every document of the suite, and one CII invoice made a credit note, written as UBL under
 // the profile its BT-24 names: sub invoice lines and BG-DEX-09 payments come back too.
@@ -181,39 +206,95 @@ TEST(WriteCorpus, XRechnungSuiteAsUblIsSchemaValidAndReadsBackToTheSameModel) {
         std::ofstream(list.back(), std::ios::binary) << written->text;
 
         const bool empty_id = empty_order_id.contains(file);
-        const bool no_vat_total = file == "technical-cases/cius/01.05_minimal_test_uncefact.xml";
-        std::vector<std::string> derived;
-        if (empty_id) derived.emplace_back("derived BT-13");
-        // BT-110 absent beside the breakdown: written, and so read back, as the sum of BT-117
-        if (no_vat_total) {
-            derived.emplace_back("derived BT-110 = 0.00");
-            source->invoice.totals.vat_total = belvarn::amount::InvoiceAmount{};
-        }
-        EXPECT_EQ(brief(written->entries), derived);
-        auto back = read(written->text);
-        ASSERT_TRUE(back.has_value()) << to_string(back.error());
-        EXPECT_EQ(back->syntax, Syntax::ubl);
-        EXPECT_TRUE(as_written(back->invoice) == as_written(source->invoice));
-        const auto received = receive::assess(std::move(back), receive::Policy{});
-        EXPECT_EQ(received.recommendation,
-                  empty_id ? receive::Recommendation::reject : receive::Recommendation::accept)
-            << to_string(received);
+        EXPECT_EQ(brief(written->entries), derived_in_ubl(file, source->invoice));
+        expect_reads_back(written->text, Syntax::ubl, source->invoice,
+                          empty_id ? receive::Recommendation::reject : receive::Recommendation::accept);
     }
     EXPECT_EQ(made, 1u);
     EXPECT_FALSE(credit_notes.empty());
 
-    for (const auto& [files_written, against] :
-         {std::pair{&invoices, ubl_invoice_schema}, std::pair{&credit_notes, ubl_credit_note_schema}}) {
-        const auto verdicts = validate(*files_written, against);
-        for (const auto& f : *files_written) {
-            SCOPED_TRACE(f.string());
-            const auto it = verdicts.find(f.string());
-            ASSERT_NE(it, verdicts.end()) << "xmllint said nothing";
-            EXPECT_TRUE(it->second);
-        }
-    }
+    expect_schema_valid(invoices, ubl_invoice_schema);
+    expect_schema_valid(credit_notes, ubl_credit_note_schema);
     std::error_code ec;
     fs::remove_all(out, ec);
+}
+
+// The 80 documents of the suite's UBL/CII twins, each converted into the other syntax:
+// schema-valid, and read back to the source's model and accepted, all but the one document
+// whose second preceding invoice CII has no room for; that one is refused unless loss
+// is allowed, and then lists the preceding invoice as lost. The seven CII documents with
+// a sales order reference and no purchase order reference are rejected as UBL: see
+// empty_order_id.
+TEST(ConvertCorpus, EachTwinConvertsIntoTheOtherSyntax) {
+    if (!fs::exists(suite / "manifest.tsv") || !fs::exists(schema)) GTEST_SKIP() << "no ../shared corpora";
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+    const std::vector<std::string> twins = xml::corpus::xrechnung_twins();
+    ASSERT_EQ(twins.size(), 80u);
+    constexpr std::string_view forced_loss = "technical-cases/cius/01.01_comprehensive_test_ubl.xml";
+
+    const fs::path out = fs::temp_directory_path() / ("belvarn_convert_corpus_" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    std::map<fs::path, std::vector<fs::path>> by_schema;
+    for (std::size_t i = 0; i < twins.size(); ++i) {
+        const std::string& file = twins[i];
+        SCOPED_TRACE(file);
+        const std::string bytes = xml::corpus::bytes("xrechnung-testsuite/" + file);
+        const auto source = read(bytes);
+        ASSERT_TRUE(source.has_value());
+        const Syntax target = source->syntax == Syntax::ubl ? Syntax::cii : Syntax::ubl;
+
+        const auto refused = convert(bytes, target, false);
+        const auto converted = convert(bytes, target, true);
+        ASSERT_TRUE(converted.has_value()) << to_string(converted.error());
+        EXPECT_TRUE(report::is_valid(converted->report));
+        const fs::path written = out / (std::to_string(i) + ".xml");
+        std::ofstream(written, std::ios::binary) << converted->written.text;
+        const bool note = target == Syntax::ubl && source->invoice.kind == belvarn::invoice::DocumentKind::CreditNote;
+        by_schema[target == Syntax::cii ? schema : note ? ubl_credit_note_schema : ubl_invoice_schema].push_back(written);
+
+        if (file == forced_loss) {
+            ASSERT_FALSE(refused.has_value());
+            const auto* lost = std::get_if<ConvertError::Lost>(&refused.error().value);
+            ASSERT_NE(lost, nullptr);
+            EXPECT_EQ(brief(lost->entries), std::vector<std::string>{"dropped BG-3[1] = PIR0987654321"});
+            EXPECT_EQ(brief(converted->lost), brief(lost->entries));
+            continue;
+        }
+        ASSERT_TRUE(refused.has_value()) << to_string(refused.error());
+        EXPECT_TRUE(converted->lost.empty());
+        belvarn::invoice::Invoice expected = source->invoice;
+        const auto derived = target == Syntax::ubl ? derived_in_ubl(file, expected) : std::vector<std::string>{};
+        EXPECT_EQ(brief(converted->written.entries), derived);
+        // the empty cbc:ID UBL requires beside a sales order reference fails PEPPOL-EN16931-R008
+        const bool empty_id = target == Syntax::ubl && empty_order_id.contains(file);
+        expect_reads_back(converted->written.text, target, expected,
+                          empty_id ? receive::Recommendation::reject : receive::Recommendation::accept);
+    }
+
+    for (const auto& [against, files_written] : by_schema) expect_schema_valid(files_written, against);
+    std::error_code ec;
+    fs::remove_all(out, ec);
+}
+
+// CEN's maximal invoice and credit note lose nothing to UBL, and to CII only the second
+// preceding invoice: the credit note's project reference (type code 50) is BT-11 whole.
+TEST(ConvertCorpus, CensMaximalDocumentsLoseOnlyWhatCiiCannotHold) {
+    const std::string dir = "en16931/test/testfiles/";
+    if (!fs::exists(xml::corpus::root / dir)) GTEST_SKIP() << "no ../shared corpora";
+    for (const std::string name : {"Invoice-Max_content.xml", "CreditNote-Max_content.xml"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = xml::corpus::bytes(dir + name);
+        const auto ubl = convert(bytes, Syntax::ubl, false);
+        ASSERT_TRUE(ubl.has_value()) << to_string(ubl.error());
+        const auto project = read(bytes)->invoice.project_reference;
+        ASSERT_TRUE(project.has_value());
+        EXPECT_EQ(read(ubl->written.text)->invoice.project_reference, project);
+        const auto cii = convert(bytes, Syntax::cii, false);
+        ASSERT_FALSE(cii.has_value());
+        const auto* lost = std::get_if<ConvertError::Lost>(&cii.error().value);
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(brief(lost->entries), std::vector<std::string>{"dropped BG-3[1] = Preceding invoice no.2"});
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <string_view>
 #include <vector>
 
@@ -152,6 +154,157 @@ TEST(WriteModel, UblWaivesWhatTheProfileAdmits) {
         for (const auto& e : written.entries) rules.push_back(e.rule.value_or(""));
         const std::vector<std::string> prohibited{"UBL-CR-470", "UBL-CR-646"};
         EXPECT_EQ(rules, c.admitted ? std::vector<std::string>{} : prohibited);
+    }
+}
+
+// ---- converting
+
+// The sample written in a syntax, with a change to its text: the bytes a sender sends.
+std::string sample_bytes(Syntax syntax, std::string_view from = {}, std::string_view to = {}) {
+    const auto written = write_unchecked(sample_invoice(), syntax);
+    EXPECT_TRUE(written.has_value());
+    std::string text = written ? written->text : std::string{};
+    if (!from.empty()) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// "{kind} {rule, else term, else path}" per entry
+std::vector<std::string> where(const std::vector<report::Entry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(std::string(report::word(e.kind)) + " " + e.rule.value_or(e.term.value_or(e.path)));
+    return out;
+}
+
+TEST(IsLoss, CountsWhatTheTargetWillNotCarry) {
+    using enum report::Kind;
+    const std::pair<report::Kind, bool> kinds[] = {
+        {unmapped, true},    {malformed, true},  {missing, true},    {duplicate, true},
+        {repeated, true},    {schema, false},    {unreadable, false}, {container, false},
+        {ambiguous, false},  {dropped, true},    {prohibited, true},  {derived, false},
+    };
+    for (const auto& [kind, lost] : kinds) {
+        SCOPED_TRACE(report::word(kind));
+        EXPECT_EQ(is_loss(report::Entry::make(kind, "X", "m")), lost);
+    }
+}
+
+// What the reader and the writer could not carry refuses the conversion, listed in that
+// order; allowed, the same list comes with the written document.
+TEST(Convert, RefusesALossUnlessAllowedAndListsIt) {
+    const std::string cii_note = "<ram:Content>";
+    struct Case {
+        std::string_view name;
+        std::string bytes;
+        Syntax target;
+        std::vector<std::string> lost;  // "{kind} {rule, term or path}"
+    };
+    const Case cases[] = {
+        {"nothing lost", sample_bytes(Syntax::cii), Syntax::ubl, {}},
+        {"nothing lost, UBL to CII", sample_bytes(Syntax::ubl), Syntax::cii, {}},
+        {"into the same syntax", sample_bytes(Syntax::ubl), Syntax::ubl, {}},
+        {"an element the model does not hold",
+         sample_bytes(Syntax::cii, "<ram:TypeCode>380</ram:TypeCode>",
+                      "<ram:TypeCode>380</ram:TypeCode><ram:Name>Rechnung</ram:Name>"),
+         Syntax::ubl, {"unmapped ExchangedDocument/Name"}},
+        {"a second BT-1",
+         sample_bytes(Syntax::cii, "<ram:TypeCode>380</ram:TypeCode>",
+                      "<ram:TypeCode>380</ram:TypeCode><ram:ID>again</ram:ID>"),
+         Syntax::ubl, {"duplicate CrossIndustryInvoice/ExchangedDocument/ID"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refused = convert(c.bytes, c.target, false);
+        const auto allowed = convert(c.bytes, c.target, true);
+        ASSERT_TRUE(allowed.has_value()) << to_string(allowed.error());
+        EXPECT_EQ(where(allowed->lost), c.lost);
+        EXPECT_EQ(read(allowed->written.text)->syntax, c.target);
+        if (c.lost.empty()) {
+            ASSERT_TRUE(refused.has_value()) << to_string(refused.error());
+            EXPECT_EQ(refused->written.text, allowed->written.text);
+            continue;
+        }
+        ASSERT_FALSE(refused.has_value());
+        const auto* lost = std::get_if<ConvertError::Lost>(&refused.error().value);
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(where(lost->entries), c.lost);
+        EXPECT_EQ(to_string(refused.error()), "not converted — " + std::to_string(c.lost.size()) +
+                                                  " item(s) would be lost; --allow-loss converts and lists them");
+    }
+}
+
+// The source's report is the receive decision's under the default policy: a source
+// invalid as it declares itself is converted all the same.
+TEST(Convert, CarriesTheSourcesReport) {
+    const auto valid = convert(sample_bytes(Syntax::cii), Syntax::ubl, false);
+    ASSERT_TRUE(valid.has_value());
+    EXPECT_TRUE(report::is_valid(valid->report));
+    ASSERT_TRUE(valid->report.rule_set);
+    EXPECT_EQ(valid->report.rule_set->name, belvarn::profiles::EN16931.name);
+    EXPECT_EQ(valid->report.identity.number, "INV-2024-001");
+
+    // BR-CO-15 fails: the totals no longer add up
+    const auto invalid = convert(sample_bytes(Syntax::cii, "<ram:GrandTotalAmount>", "<ram:GrandTotalAmount>9"),
+                                 Syntax::ubl, false);
+    ASSERT_TRUE(invalid.has_value());
+    EXPECT_FALSE(report::is_valid(invalid->report));
+    EXPECT_TRUE(invalid->lost.empty());
+}
+
+TEST(Convert, RefusesWhatCannotBeReadOrWritten) {
+    const auto unreadable = convert("<Order/>", Syntax::ubl, true);
+    ASSERT_FALSE(unreadable.has_value());
+    ASSERT_TRUE(std::holds_alternative<ConvertError::Read>(unreadable.error().value));
+    EXPECT_EQ(to_string(unreadable.error()), "expected a UBL <Invoice> or <CreditNote>, a CII <CrossIndustryInvoice>, "
+                                             "or a PDF; found <Order>");
+    // a malformed BT-2 is left out, and both schemas require it: unwritable, loss allowed or not
+    const std::string no_date = sample_bytes(Syntax::ubl, "<cbc:IssueDate>2024-01-15", "<cbc:IssueDate>15.01.2024");
+    for (const bool allow_loss : {false, true}) {
+        SCOPED_TRACE(allow_loss);
+        const auto got = convert(no_date, Syntax::cii, allow_loss);
+        ASSERT_FALSE(got.has_value());
+        const auto* refusal = std::get_if<Unwritable>(&got.error().value);
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_EQ(to_string(got.error()), "not written: the target schema has no form for this model (BT-2)");
+        // every entry of the write
+        EXPECT_EQ(refusal->entries.size(), 1u);
+    }
+}
+
+// Sub invoice lines reach UBL where the declared profile admits them (XRechnung Extension);
+// declared as plain XRechnung, the prohibition leaves them out and that is a loss. CII
+// has no form for them under any profile.
+TEST(Convert, SubInvoiceLinesGoWhereTheDeclaredProfileAdmitsThem) {
+    struct Case {
+        const belvarn::validation::profile::Profile& declared;
+        Syntax target;
+        std::vector<std::string> lost;  // "{kind} {rule, term or path}"
+    };
+    const Case cases[] = {
+        {belvarn::profiles::XRECHNUNG_EXTENSION, Syntax::ubl, {}},
+        {belvarn::profiles::XRECHNUNG, Syntax::ubl, {"prohibited UBL-CR-646"}},
+        {belvarn::profiles::XRECHNUNG_EXTENSION, Syntax::cii, {"dropped BR-DEX-15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared.name) + " to " + std::string(name(c.target)));
+        Invoice invoice = sample_invoice();
+        invoice.extensions.sub_invoice_lines = {{0, {belvarn::extensions::SubInvoiceLine{.id = "1.1"}}}};
+        invoice.specification_id = std::string(c.declared.specification_id);
+        // written as a sender under the Extension would: with the sub lines
+        const Written source = write_model(invoice, Syntax::ubl, belvarn::profiles::XRECHNUNG_EXTENSION);
+        ASSERT_NE(source.text.find("<cac:SubInvoiceLine>"), std::string::npos);
+
+        const auto refused = convert(source.text, c.target, false);
+        const auto allowed = convert(source.text, c.target, true);
+        ASSERT_TRUE(allowed.has_value());
+        EXPECT_EQ(where(allowed->lost), c.lost);
+        EXPECT_EQ(refused.has_value(), c.lost.empty());
+        const auto back = read(allowed->written.text);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->invoice.extensions.sub_invoice_lines.empty(), !c.lost.empty());
     }
 }
 

@@ -56,6 +56,27 @@ bool read_each(ReadFile read_file) {
     return true;
 }
 
+// The documents of the XRechnung suite that have a twin in the other syntax (manifest
+// column twin_in_other_syntax), relative to the suite, in manifest order; empty when the
+// suite is absent.
+inline std::vector<std::string> xrechnung_twins() {
+    std::vector<std::string> out;
+    std::ifstream manifest(root / "xrechnung-testsuite" / "manifest.tsv");
+    std::string row;
+    std::getline(manifest, row);  // the header
+    while (std::getline(manifest, row)) {
+        std::vector<std::string> columns;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = row.find('\t', at);
+            columns.push_back(row.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        if (columns.size() > 4 && columns[4] != "-") out.push_back(columns[0]);
+    }
+    return out;
+}
+
 // The index and the path with every other character as "_": file names hold spaces,
 // parentheses and commas.
 inline std::string test_name(const ::testing::TestParamInfo<std::string>& info) {

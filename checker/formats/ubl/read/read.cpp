@@ -167,12 +167,18 @@ void Reader::additional_document(Invoice& invoice, Node element) {
             return;
         }
         if (const auto id = xml::child_text(element, "ID")) invoice.project_reference = *id;
-        record.entries.push_back(
-            Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
-                        "type code 50 in a credit note is the project reference; its cbc:ID is read "
-                        "as BT-11 and the rest of the element is not mapped")
-                .with_term("BT-11")
-                .with_value(*code));
+        // the bare ID and code are BT-11 whole: only what else the element carries is lost
+        const bool more = std::ranges::any_of(xml::kids(element), [](Node kid) {
+            return xml::name(kid) != "ID" && xml::name(kid) != "DocumentTypeCode";
+        });
+        if (more) {
+            record.entries.push_back(
+                Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
+                            "type code 50 in a credit note is the project reference; its cbc:ID is read "
+                            "as BT-11 and the rest of the element is not mapped")
+                    .with_term("BT-11")
+                    .with_value(*code));
+        }
         return;
     }
 

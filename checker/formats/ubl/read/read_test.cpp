@@ -304,21 +304,36 @@ TEST(UblRead, AdditionalDocumentReferences) {
     EXPECT_EQ(texts(r.entries), texts(want));
 }
 
+// Only what the element carries beyond cbc:ID and the code is lost: a bare project
+// reference, as CEN's maximal credit note has it, is BT-11 whole.
 TEST(UblRead, TypeCode50InACreditNoteIsTheProjectReference) {
-    const auto r = read_with_totals(R"(
-        <cac:AdditionalDocumentReference><cbc:ID>PRJ-9</cbc:ID><cbc:DocumentTypeCode> 50 </cbc:DocumentTypeCode>
-        </cac:AdditionalDocumentReference>)",
-                                    "CreditNote");
-    EXPECT_EQ(r.invoice.project_reference, "PRJ-9");
-    EXPECT_TRUE(r.invoice.attachments.empty());
-    const std::vector<Entry> want{
+    const Entry rest_unmapped =
         Entry::make(Kind::unmapped, "AdditionalDocumentReference/DocumentTypeCode",
                     "type code 50 in a credit note is the project reference; its cbc:ID is read as BT-11 and the "
                     "rest of the element is not mapped")
             .with_term("BT-11")
-            .with_value("50"),
+            .with_value("50");
+    struct Case {
+        std::string_view more;  // children after the ID and the code
+        std::vector<Entry> want;
     };
-    EXPECT_EQ(texts(r.entries), texts(want));
+    const Case cases[] = {
+        {"", {}},
+        {"<!-- a comment --> ", {}},
+        {"<cbc:DocumentDescription>Bau 9</cbc:DocumentDescription>", {rest_unmapped}},
+        {"<cac:Attachment><cac:ExternalReference><cbc:URI>u</cbc:URI></cac:ExternalReference></cac:Attachment>",
+         {rest_unmapped}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.more);
+        const auto r = read_with_totals(
+            "<cac:AdditionalDocumentReference><cbc:ID>PRJ-9</cbc:ID><cbc:DocumentTypeCode> 50 </cbc:DocumentTypeCode>" +
+                std::string(c.more) + "</cac:AdditionalDocumentReference>",
+            "CreditNote");
+        EXPECT_EQ(r.invoice.project_reference, "PRJ-9");
+        EXPECT_TRUE(r.invoice.attachments.empty());
+        EXPECT_EQ(texts(r.entries), texts(c.want));
+    }
 }
 
 TEST(UblRead, ASecondProjectReferenceInACreditNoteIsARepeat) {
@@ -330,11 +345,12 @@ TEST(UblRead, ASecondProjectReferenceInACreditNoteIsARepeat) {
                                     "CreditNote");
     EXPECT_EQ(r.invoice.project_reference, "PRJ-1");  // the first is kept
     EXPECT_TRUE(r.invoice.attachments.empty());
-    ASSERT_EQ(r.entries.size(), 2u);
-    EXPECT_EQ(r.entries[1].kind, Kind::repeated);
-    EXPECT_EQ(r.entries[1].path, "CreditNote/AdditionalDocumentReference");
-    EXPECT_EQ(r.entries[1].term, "BT-11");
-    EXPECT_EQ(r.entries[1].rule, "PEPPOL-EN16931-R080");
+    // the first is BT-11 whole; the second is not read
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(r.entries[0].kind, Kind::repeated);
+    EXPECT_EQ(r.entries[0].path, "CreditNote/AdditionalDocumentReference");
+    EXPECT_EQ(r.entries[0].term, "BT-11");
+    EXPECT_EQ(r.entries[0].rule, "PEPPOL-EN16931-R080");
 }
 
 TEST(UblRead, UnmappedChildrenComeLastOncePerKeyInByteOrder) {
