@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +49,8 @@ struct Dictionary {
 };
 struct Stream {
     Dictionary dict;
-    std::string_view data;  // raw, still filtered; views the bytes given to load
+    std::string_view data;  // raw, still filtered; views the bytes given to load, or the document's plain text
+    bool decrypted = false;  // the security handler has applied its crypt filter to data
 };
 struct Reference {
     Id id;
@@ -104,6 +107,7 @@ struct Error {
         stream_cap,  // one stream inflated past the per-stream cap
         total_cap,   // the streams inflated while loading passed the cap on their sum
         too_deep,    // objects nest past max_depth
+        encrypted,   // the security handler does not open it: what says why
         malformed,   // anything else: what, where
     };
     Kind kind = Kind::malformed;
@@ -132,11 +136,16 @@ struct Document {
     Dictionary trailer;             // the newest trailer (or the repaired one)
     std::uint32_t highest_number = 0;  // the highest object number met while loading
     std::uint64_t inflated = 0;        // bytes inflated while loading (cross-reference and object streams)
-    bool encrypted = false;            // the trailer has /Encrypt; nothing is decrypted yet
+    bool encrypted = false;            // the trailer has /Encrypt
+    bool decrypted = false;            // and the standard security handler opened it with the empty password
     bool repaired = false;             // the cross-references were wrong and the file was scanned
+    // Decrypted stream data, which the streams view; shared by copies of the document.
+    std::shared_ptr<std::deque<std::string>> plain;
 };
 
-// The document views `bytes`: keep them alive as long as it is used.
+// The document views `bytes`: keep them alive as long as it is used. An encrypted
+// document is decrypted while loading when the empty user password opens it; one that
+// needs another password or another handler fails with Error::Kind::encrypted.
 std::expected<Document, Error> load(std::string_view bytes, const LoadOptions& options = {});
 
 const Object* find(const Document& doc, Id id);
