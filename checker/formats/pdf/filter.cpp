@@ -437,6 +437,7 @@ std::expected<std::string, DecodeError> apply(std::string_view f, std::string_vi
 }
 
 std::expected<std::string, DecodeError> decode(const Stream& s, std::uint64_t cap) {
+    if (s.crypt == Stream::Crypt::undecryptable) return std::unexpected(corrupt("Crypt", "the stream does not decrypt"));
     auto names = filter_names(s.dict);
     if (!names) return std::unexpected(names.error());
     const Object* parms = get(s.dict, "DecodeParms");
@@ -450,7 +451,7 @@ std::expected<std::string, DecodeError> decode(const Stream& s, std::uint64_t ca
         if (f == "Crypt") {
             const auto* d = as<Dictionary>(mine);
             const auto name = d ? name_of(*d, "Name") : std::nullopt;
-            if (!s.decrypted && name && *name != "Identity")
+            if (s.crypt != Stream::Crypt::decrypted && name && *name != "Identity")
                 return std::unexpected(error(DecodeError::Kind::unsupported, "Crypt with the crypt filter /" + std::string(*name)));
             continue;  // the security handler applies crypt filters while loading
         }

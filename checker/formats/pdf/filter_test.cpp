@@ -10,6 +10,7 @@ namespace belvarn_formats::pdf {
 namespace {
 
 using testing::deflated;
+using testing::outcome;
 
 int paeth(int a, int b, int c) {
     const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -211,14 +212,7 @@ TEST(PdfFilter, DecodesEachFilter) {
         SCOPED_TRACE(c.name);
         const auto parms = parse_object(c.parms.empty() ? "null" : c.parms);
         ASSERT_TRUE(parms.has_value());
-        const auto got = apply(c.filter, c.data, 1 << 20, &*parms);
-        if (c.want) {
-            ASSERT_TRUE(got.has_value()) << to_string(got.error());
-            EXPECT_EQ(*got, *c.want);
-        } else {
-            ASSERT_FALSE(got.has_value());
-            EXPECT_EQ(to_string(got.error()), c.want.error());
-        }
+        EXPECT_EQ(outcome(apply(c.filter, c.data, 1 << 20, &*parms)), outcome(c.want));
     }
 }
 
@@ -265,8 +259,10 @@ TEST(PdfFilter, ChainsTakeTheirOwnParameters) {
     const auto refused = decode(s, 1000);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(to_string(refused.error()), "the filter /Crypt with the crypt filter /StdCF is not supported");
-    s.decrypted = true;
+    s.crypt = Stream::Crypt::decrypted;
     EXPECT_EQ(decode(s, 1000), "x");
+    s.crypt = Stream::Crypt::undecryptable;
+    EXPECT_EQ(to_string(decode(s, 1000).error()), "corrupt /Crypt data: the stream does not decrypt");
 }
 
 // Each filter may fill the cap and is stopped one byte past it; bombs stop there too,

@@ -359,6 +359,7 @@ private:
     }
 
     std::expected<void, Error> decrypt_strings(Id id, Object& o) {
+        if (security_->strings == CryptMethod::identity) return {};
         if (auto* str = as<String>(&o)) {
             auto plain = decrypt(*security_, security_->strings, id, str->bytes);
             if (!plain) return std::unexpected(Error{Error::Kind::malformed, "a string does not decrypt: " + plain.error(), id, 0, 0});
@@ -383,14 +384,15 @@ private:
         if (name_of(st->dict, "Type") == "XRef") return {};
         for (Entry& e : st->dict.entries)
             if (auto r = decrypt_strings(id, e.value); !r) return r;
+        // a stream that does not decrypt (an unknown /Crypt filter, broken AES data)
+        // fails when it is decoded: the rest of the document may not need it
         const auto method = stream_method(*st);
-        if (!method) return std::unexpected(Error{Error::Kind::malformed, "its /Crypt filter names no crypt filter of /CF", id, 0, 0});
-        if (*method != CryptMethod::identity) {
+        st->crypt = method ? Stream::Crypt::decrypted : Stream::Crypt::undecryptable;
+        if (method && *method != CryptMethod::identity) {
             auto plain = decrypt(*security_, *method, id, st->data);
-            if (!plain) return std::unexpected(Error{Error::Kind::malformed, "the stream does not decrypt: " + plain.error(), id, 0, 0});
-            st->data = doc_.plain->emplace_back(std::move(*plain));
+            if (plain) st->data = doc_.plain->emplace_back(std::move(*plain));
+            else st->crypt = Stream::Crypt::undecryptable;
         }
-        st->decrypted = true;
         return {};
     }
 

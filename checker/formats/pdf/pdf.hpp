@@ -50,7 +50,10 @@ struct Dictionary {
 struct Stream {
     Dictionary dict;
     std::string_view data;  // raw, still filtered; views the bytes given to load, or the document's plain text
-    bool decrypted = false;  // the security handler has applied its crypt filter to data
+    // What the security handler did with data: a stream that does not decrypt fails
+    // when it is decoded, not the whole load.
+    enum class Crypt : std::uint8_t { plain, decrypted, undecryptable };
+    Crypt crypt = Crypt::plain;
 };
 struct Reference {
     Id id;

@@ -2,11 +2,14 @@
 // Writes small PDFs for the tests: objects at known offsets, then a cross-reference
 // table or stream, a trailer and startxref, each as wrong as a case needs.
 
+#include "formats/pdf/filter.hpp"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +40,14 @@ inline std::string shell_quoted(const std::filesystem::path& p) {
     std::string out = "'";
     for (const char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+// A decoding's outcome as one text to compare: the bytes, or "failure: " and the message.
+inline std::string outcome(const std::expected<std::string, DecodeError>& got) {
+    return got ? *got : "failure: " + to_string(got.error());
+}
+inline std::string outcome(const std::expected<std::string, std::string>& want) {
+    return want ? *want : "failure: " + want.error();
 }
 
 inline std::string deflated(std::string_view data) {

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using testing::Builder;
 using testing::deflated;
 using testing::hex;
+using testing::outcome;
 using testing::shell_quoted;
 using testing::slurp;
 
@@ -220,6 +221,13 @@ TEST(PdfSecurity, OpensWhatQpdfEncryptsWithTheEmptyPassword) {
         EXPECT_TRUE(doc->encrypted);
         EXPECT_TRUE(doc->decrypted);
         EXPECT_EQ(seen(*doc), want);
+        // without its cross-references the scan finds /Encrypt before it keeps an object
+        std::string damaged = bytes;
+        damaged.replace(damaged.rfind("startxref"), 9, "startxre_");
+        const auto repaired = load(damaged);
+        ASSERT_TRUE(repaired.has_value()) << to_string(repaired.error());
+        EXPECT_TRUE(repaired->repaired);
+        EXPECT_EQ(seen(*repaired), want);
         // metadata left in clear is not decrypted, and reads the same
         if (std::string_view(f.options).find("cleartext") != std::string_view::npos) {
             bool clear = false;
@@ -283,6 +291,76 @@ TEST(PdfSecurity, RefusesAnUnusableEncryptDictionary) {
         ASSERT_FALSE(doc.has_value());
         EXPECT_EQ(to_string(doc.error()), std::string("the document is encrypted, but its /Encrypt dictionary is unusable: ") + c.message);
     }
+}
+
+// A document of our own under AES-256 (R5, whose hash is plain SHA-256): each object
+// is decrypted by its rule, and a stream that does not decrypt fails only when decoded.
+std::string aes256_document(const std::vector<std::string>& objects) {
+    const std::string key(32, 'K'), validation = "vvvvvvvv", salt = "kkkkkkkk";
+    const std::string u = sha2(256, validation) + validation + salt;
+    const std::string ue = *aes_cbc_encrypt(sha2(256, salt), std::string(16, '\0'), key);
+    Builder b;
+    b.object(1, "<< /Filter /Standard /V 5 /R 5 /Length 256 /CF << /StdCF << /CFM /AESV3 >> >> /StmF /StdCF /StrF /StdCF "
+                "/EncryptMetadata false /P -4 /O <" + hex(std::string(48, 'o')) + "> /U <" + hex(u) + "> /UE <" + hex(ue) + "> >>");
+    for (std::size_t k = 0; k < objects.size(); ++k) b.object(static_cast<std::uint32_t>(k + 2), objects[k]);
+    b.finish(b.table("/Root 2 0 R /Encrypt 1 0 R"));
+    return b.out;
+}
+
+std::string aes256(std::string_view plain) {
+    const std::string iv = "IVIVIVIVIVIVIVIV";
+    std::string padded(plain);
+    padded.append(16 - plain.size() % 16, static_cast<char>(16 - plain.size() % 16));
+    return iv + *aes_cbc_encrypt(std::string(32, 'K'), iv, padded);
+}
+
+std::string stream(std::string_view dict, std::string_view data) {
+    return std::string(dict) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + std::string(data) + "\nendstream";
+}
+
+TEST(PdfSecurity, DecryptsEachObjectByItsRule) {
+    const std::string bytes = aes256_document({
+        "<< /Type /Catalog /Title <" + hex(aes256("a title")) + "> /Empty () >>",
+        stream("<< /Type /Metadata", "<clear/>"),
+        stream("<< /Note <" + hex(aes256("in the dictionary")) + ">", aes256("stream data")),
+        stream("<<", aes256("x") + "z"),
+        stream("<< /Filter /Crypt /DecodeParms << /Name /Identity >>", "in clear"),
+        stream("<< /Filter /Crypt /DecodeParms << /Name /Other >>", "cipher"),
+    });
+    const auto doc = load(bytes);
+    ASSERT_TRUE(doc.has_value()) << to_string(doc.error());
+    EXPECT_TRUE(doc->decrypted);
+    const auto* root = as<Dictionary>(find(*doc, {2, 0}));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(as<String>(get(*root, "Title"))->bytes, "a title");
+    EXPECT_EQ(as<String>(get(*root, "Empty"))->bytes, "");
+    const auto* encrypt = as<Dictionary>(find(*doc, {1, 0}));
+    ASSERT_NE(encrypt, nullptr);
+    EXPECT_EQ(as<String>(get(*encrypt, "O"))->bytes, std::string(48, 'o'));  // never decrypted
+    struct Case {
+        std::uint32_t number;
+        std::expected<std::string, std::string> want;
+    };
+    const Case cases[] = {
+        {3, "<clear/>"},
+        {4, "stream data"},
+        {5, std::unexpected("corrupt /Crypt data: the stream does not decrypt")},
+        {6, "in clear"},
+        {7, std::unexpected("corrupt /Crypt data: the stream does not decrypt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const auto* st = as<Stream>(find(*doc, {c.number, 0}));
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(outcome(decode(*st, 1000)), outcome(c.want));
+    }
+    EXPECT_EQ(as<String>(get(as<Stream>(find(*doc, {4, 0}))->dict, "Note"))->bytes, "in the dictionary");
+
+    // a string cannot carry its fault to a later step: the load fails naming it
+    const auto bad = load(aes256_document({"<< /Type /Catalog /Title <" + hex(aes256("a title").substr(0, 31)) + "> >>"}));
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(to_string(bad.error()),
+              "object 2 0 at offset 0: a string does not decrypt: AES data of 31 bytes is not an IV and whole blocks");
 }
 
 // The hybrid PDFs of the shared corpus, encrypted by qpdf, give the attachments qpdf
