@@ -1,7 +1,8 @@
 #pragma once
 // Our PDF object library: the objects of a PDF file (ISO 32000-1, 7.3), loaded from
 // memory through its cross-reference sections, object streams and, when those lie, a
-// linear repair scan. Everything a file can make us inflate is capped by the caller.
+// linear repair scan, and decrypted when the empty user password opens them.
+// Everything a file can make us inflate is capped by the caller.
 
 #include <cstddef>
 #include <cstdint>
