@@ -125,8 +125,8 @@ std::string to_string(const Error& e);
 struct LoadOptions {
     std::uint64_t max_stream_bytes = 67108864;  // one inflated stream (cross-reference and object streams too)
     std::uint64_t max_total_bytes = UINT64_MAX;  // all streams inflated while loading
-    // Offered each object as it is read; it may rewrite the object, and drops it by
-    // returning false. Objects inside an object stream are offered after the stream.
+    // Offered each object as it is read (and decrypted); it may rewrite the object, and
+    // drops it by returning false. Objects inside an object stream are offered after the stream.
     std::function<bool(Id, Object&)> filter;
 };
 

@@ -301,7 +301,7 @@ std::string aes256_document(const std::vector<std::string>& objects) {
     const std::string ue = *aes_cbc_encrypt(sha2(256, salt), std::string(16, '\0'), key);
     Builder b;
     b.object(1, "<< /Filter /Standard /V 5 /R 5 /Length 256 /CF << /StdCF << /CFM /AESV3 >> >> /StmF /StdCF /StrF /StdCF "
-                "/EncryptMetadata false /P -4 /O <" + hex(std::string(48, 'o')) + "> /U <" + hex(u) + "> /UE <" + hex(ue) + "> >>");
+                "/EFF /Identity /EncryptMetadata false /P -4 /O <" + hex(std::string(48, 'o')) + "> /U <" + hex(u) + "> /UE <" + hex(ue) + "> >>");
     for (std::size_t k = 0; k < objects.size(); ++k) b.object(static_cast<std::uint32_t>(k + 2), objects[k]);
     b.finish(b.table("/Root 2 0 R /Encrypt 1 0 R"));
     return b.out;
@@ -326,6 +326,7 @@ TEST(PdfSecurity, DecryptsEachObjectByItsRule) {
         stream("<<", aes256("x") + "z"),
         stream("<< /Filter /Crypt /DecodeParms << /Name /Identity >>", "in clear"),
         stream("<< /Filter /Crypt /DecodeParms << /Name /Other >>", "cipher"),
+        stream("<< /Type /EmbeddedFile", "a file in clear"),
     });
     const auto doc = load(bytes);
     ASSERT_TRUE(doc.has_value()) << to_string(doc.error());
@@ -347,6 +348,7 @@ TEST(PdfSecurity, DecryptsEachObjectByItsRule) {
         {5, std::unexpected("corrupt /Crypt data: the stream does not decrypt")},
         {6, "in clear"},
         {7, std::unexpected("corrupt /Crypt data: the stream does not decrypt")},
+        {8, "a file in clear"},  // /EFF, not /StmF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
