@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <utility>
 
@@ -34,7 +35,7 @@ const EVP_MD* fetched(const char* name) {
 
 std::optional<std::string> aes_cbc(std::string_view key, std::string_view iv, std::string_view data, bool encrypt, bool padded) {
     if ((key.size() != 16 && key.size() != 32) || iv.size() != 16) return std::nullopt;
-    if (data.size() % 16 != 0 || (padded && data.empty())) return std::nullopt;
+    if (data.size() % 16 != 0 || (padded && data.empty()) || data.size() > INT_MAX - 32) return std::nullopt;  // EVP counts in int
     struct Free {
         void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
     };
