@@ -4,6 +4,7 @@
 
 #include "formats/pdf/filter.hpp"
 #include "formats/pdf/pdf.hpp"
+#include "formats/pdf/security.hpp"
 #include "formats/pdf/syntax.hpp"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ public:
             const std::uint64_t spent = doc_.inflated;  // the caller's budget counts it all the same
             doc_ = Document{};
             doc_.inflated = spent;
+            security_.reset();
+            encrypt_id_.reset();
             auto repaired = repair();
             if (!repaired) return std::unexpected(repaired.error());
             doc_.repaired = true;
@@ -289,24 +292,119 @@ private:
         return it != rows_.end() && it->number == number ? &*it : nullptr;
     }
 
+    // The object `id` at an offset, read without looking for stream ends: what is read
+    // this way (a length, the /Encrypt dictionary) is no stream.
+    std::optional<Object> parse_at(std::size_t offset, Id id) const {
+        Lexer lx{s_, offset, s_.size()};
+        Parser p;
+        StreamHelp no_streams;
+        no_streams.endstream_at_or_after = [](std::size_t) { return std::string_view::npos; };
+        auto parsed = parse_indirect(p, lx, no_streams);
+        if (!parsed || parsed->id != id) return std::nullopt;
+        return std::move(parsed->object);
+    }
+
     // An indirect /Length: the integer object it names, read where the cross-references say.
     std::optional<std::int64_t> length_at(std::size_t offset, Id id) {
         // many streams may share one length object: it is read once
         const auto [cached, fresh] = lengths_.try_emplace(offset);
         if (!fresh) return cached->second.first == id ? cached->second.second : std::nullopt;
         cached->second.first = id;
-        Lexer lx{s_, offset, s_.size()};
-        Parser p;
-        StreamHelp no_streams;  // a length is no stream: do not look for its end
-        no_streams.endstream_at_or_after = [](std::size_t) { return std::string_view::npos; };
-        auto parsed = parse_indirect(p, lx, no_streams);
-        if (!parsed || parsed->id != id) return std::nullopt;
-        if (const auto* i = as<std::int64_t>(&parsed->object)) cached->second.second = *i;
+        const auto parsed = parse_at(offset, id);
+        if (const auto* i = as<std::int64_t>(parsed ? &*parsed : nullptr)) cached->second.second = *i;
         return cached->second.second;
+    }
+
+    // ---- the security handler
+
+    // Opens the trailer's /Encrypt, if any, with the empty password; `resolve` finds an
+    // indirect one. False: it does not resolve.
+    std::expected<bool, Error> open_encryption(const std::function<std::optional<Object>(Id)>& resolve) {
+        const Object* e = get(doc_.trailer, "Encrypt");
+        if (!e) return true;
+        std::optional<Object> held;
+        const Dictionary* dict = as<Dictionary>(e);
+        if (const auto* r = as<Reference>(e)) {
+            encrypt_id_ = r->id;
+            held = resolve(r->id);
+            dict = as<Dictionary>(held ? &*held : nullptr);
+        }
+        if (!dict) return false;
+        std::string id;
+        if (const auto* a = as<Array>(get(doc_.trailer, "ID")); a && !a->items.empty())
+            if (const auto* first = as<String>(&a->items[0])) id = first->bytes;
+        auto opened = open_security(*dict, id);
+        if (!opened) return std::unexpected(Error{Error::Kind::encrypted, to_string(opened.error()), encrypt_id_, 0, 0});
+        security_ = std::move(*opened);
+        doc_.decrypted = true;
+        doc_.plain = std::make_shared<std::deque<std::string>>();
+        return true;
+    }
+
+    // The crypt filter of a stream: its own /Crypt filter, else the one for its kind.
+    std::optional<CryptMethod> stream_method(const Stream& st) const {
+        const Object* f = get(st.dict, "Filter");
+        const Name* first = as<Name>(f);
+        if (const auto* a = as<Array>(f); a && !a->items.empty()) first = as<Name>(&a->items[0]);
+        if (first && first->bytes == "Crypt") {
+            const Object* parms = get(st.dict, "DecodeParms");
+            if (const auto* a = as<Array>(parms)) parms = a->items.empty() ? nullptr : &a->items[0];
+            const auto* d = as<Dictionary>(parms);
+            return crypt_filter(*security_, (d ? name_of(*d, "Name") : std::nullopt).value_or("Identity"));
+        }
+        const auto type = name_of(st.dict, "Type");
+        if (type == "Metadata" && !security_->encrypt_metadata) return CryptMethod::identity;
+        if (type == "EmbeddedFile") return security_->files;
+        return security_->streams;
+    }
+
+    std::expected<void, Error> decrypt_strings(Id id, Object& o) {
+        if (security_->strings == CryptMethod::identity) return {};
+        if (auto* str = as<String>(&o)) {
+            auto plain = decrypt(*security_, security_->strings, id, str->bytes);
+            if (!plain) return std::unexpected(Error{Error::Kind::malformed, "a string does not decrypt: " + plain.error(), id, 0, 0});
+            str->bytes = std::move(*plain);
+        } else if (auto* a = as<Array>(&o)) {
+            for (Object& item : a->items)
+                if (auto r = decrypt_strings(id, item); !r) return r;
+        } else if (auto* d = as<Dictionary>(&o)) {
+            for (Entry& e : d->entries)
+                if (auto r = decrypt_strings(id, e.value); !r) return r;
+        }
+        return {};
+    }
+
+    // Strings and stream data of an object read from the file (not from an object
+    // stream, which was decrypted as a whole); never the /Encrypt dictionary nor a
+    // cross-reference stream.
+    std::expected<void, Error> decrypt_object(Id id, Object& o) {
+        if (!security_ || id == encrypt_id_) return {};
+        auto* st = as<Stream>(&o);
+        if (!st) return decrypt_strings(id, o);
+        if (name_of(st->dict, "Type") == "XRef") return {};
+        for (Entry& e : st->dict.entries)
+            if (auto r = decrypt_strings(id, e.value); !r) return r;
+        // a stream that does not decrypt (an unknown /Crypt filter, broken AES data)
+        // fails when it is decoded: the rest of the document may not need it
+        const auto method = stream_method(*st);
+        st->crypt = method ? Stream::Crypt::decrypted : Stream::Crypt::undecryptable;
+        if (method && *method != CryptMethod::identity) {
+            auto plain = decrypt(*security_, *method, id, st->data);
+            if (plain) st->data = doc_.plain->emplace_back(std::move(*plain));
+            else st->crypt = Stream::Crypt::undecryptable;
+        }
+        return {};
     }
 
     std::expected<bool, Error> load_objects() {
         settle_rows();
+        auto opened = open_encryption([this](Id id) -> std::optional<Object> {
+            const Row* r = row_of(id.number);
+            if (!r || r->type != 1 || r->field >= s_.size()) return std::nullopt;
+            return parse_at(static_cast<std::size_t>(r->field), id);
+        });
+        if (!opened) return std::unexpected(opened.error());
+        if (!*opened) return false;
         StreamHelp help = this->help();
         help.length = [this](Id id) -> std::optional<std::int64_t> {
             const Row* r = row_of(id.number);
@@ -334,18 +432,20 @@ private:
             }
             if (parsed->id != Id{r->number, r->generation}) return false;
             end = parsed->end;
-            keep(parsed->id, std::move(parsed->object), object_streams);
+            if (auto k = keep(parsed->id, std::move(parsed->object), object_streams); !k) return std::unexpected(k.error());
         }
         auto unpacked = unpack(object_streams, true);
         if (!unpacked) return std::unexpected(unpacked.error());
         return true;
     }
 
-    void keep(Id id, Object object, std::vector<std::size_t>& object_streams) {
-        if (options_.filter && !options_.filter(id, object)) return;
+    std::expected<void, Error> keep(Id id, Object object, std::vector<std::size_t>& object_streams) {
+        if (auto d = decrypt_object(id, object); !d) return d;
+        if (options_.filter && !options_.filter(id, object)) return {};
         const auto* st = as<Stream>(&object);
         if (st && name_of(st->dict, "Type") == "ObjStm") object_streams.push_back(doc_.objects.size());
         doc_.objects.push_back(Indirect{id, std::move(object)});
+        return {};
     }
 
     // The objects of the object streams (indexes into doc_.objects). With the
@@ -480,20 +580,18 @@ private:
         }
         // the last object of each number wins: later bytes are later updates
         std::ranges::stable_sort(parsed_objects, {}, [](const auto& p) { return p.first.id.number; });
-        std::vector<std::size_t> object_streams;
         std::optional<Dictionary> xref_trailer;
         std::optional<Reference> catalog;
+        std::vector<std::size_t> winners;
         for (std::size_t k = 0; k < parsed_objects.size(); ++k) {
             if (k + 1 < parsed_objects.size() && parsed_objects[k + 1].first.id.number == parsed_objects[k].first.id.number)
                 continue;
-            Indirect& o = parsed_objects[k].first;
+            const Indirect& o = parsed_objects[k].first;
             if (const auto* st = as<Stream>(&o.object); st && name_of(st->dict, "Type") == "XRef" && get(st->dict, "Root"))
                 xref_trailer = st->dict;
             if (const auto* d = as<Dictionary>(&o.object); d && name_of(*d, "Type") == "Catalog") catalog = Reference{o.id};
-            keep(o.id, std::move(o.object), object_streams);
+            winners.push_back(k);
         }
-        auto unpacked = unpack(object_streams, false);
-        if (!unpacked) return std::unexpected(unpacked.error());
         // the trailer: the last "trailer" dictionary naming a /Root, else a cross-reference
         // stream's, else one made for the catalogue
         std::optional<Dictionary> trailer;
@@ -512,8 +610,25 @@ private:
         }
         if (!trailer)
             return std::unexpected(Error{Error::Kind::malformed, "no trailer and no catalogue found", std::nullopt, 0, 0});
+        // before the objects are kept: they are decrypted as they are
         doc_.trailer = std::move(*trailer);
         for (const char* key : {"Prev", "XRefStm"}) remove(doc_.trailer, key);
+        auto opened = open_encryption([&](Id id) -> std::optional<Object> {
+            for (const std::size_t k : winners)
+                if (parsed_objects[k].first.id == id) return parsed_objects[k].first.object;
+            return std::nullopt;
+        });
+        if (!opened) return std::unexpected(opened.error());
+        if (!*opened)
+            return std::unexpected(Error{Error::Kind::encrypted, "the document is encrypted, but its /Encrypt dictionary is missing",
+                                         encrypt_id_, 0, 0});
+        std::vector<std::size_t> object_streams;
+        for (const std::size_t k : winners) {
+            Indirect& o = parsed_objects[k].first;
+            if (auto kept = keep(o.id, std::move(o.object), object_streams); !kept) return std::unexpected(kept.error());
+        }
+        auto unpacked = unpack(object_streams, false);
+        if (!unpacked) return std::unexpected(unpacked.error());
         return {};
     }
 
@@ -525,6 +640,8 @@ private:
     std::vector<std::size_t> endstreams_;
     std::unordered_map<std::size_t, std::pair<Id, std::optional<std::int64_t>>> lengths_;
     bool endstreams_ready_ = false;
+    std::optional<Security> security_;
+    std::optional<Id> encrypt_id_;  // never decrypted
 };
 
 }  // namespace

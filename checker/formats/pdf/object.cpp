@@ -59,6 +59,7 @@ std::string to_string(const Error& e) {
     case total_cap:
         return where + " takes the bytes inflated while loading past the cap of " + std::to_string(e.limit) + " bytes";
     case too_deep: return where + ": " + e.what;
+    case encrypted: return e.what;  // about the whole document, not a place in it
     case malformed: return where + ": " + e.what;
     }
     std::unreachable();

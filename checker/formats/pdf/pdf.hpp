@@ -1,12 +1,15 @@
 #pragma once
 // Our PDF object library: the objects of a PDF file (ISO 32000-1, 7.3), loaded from
 // memory through its cross-reference sections, object streams and, when those lie, a
-// linear repair scan. Everything a file can make us inflate is capped by the caller.
+// linear repair scan, and decrypted when the empty user password opens them.
+// Everything a file can make us inflate is capped by the caller.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +50,11 @@ struct Dictionary {
 };
 struct Stream {
     Dictionary dict;
-    std::string_view data;  // raw, still filtered; views the bytes given to load
+    std::string_view data;  // raw, still filtered; views the bytes given to load, or the document's plain text
+    // What the security handler did with data: a stream that does not decrypt fails
+    // when it is decoded, not the whole load.
+    enum class Crypt : std::uint8_t { plain, decrypted, undecryptable };
+    Crypt crypt = Crypt::plain;
 };
 struct Reference {
     Id id;
@@ -104,6 +111,7 @@ struct Error {
         stream_cap,  // one stream inflated past the per-stream cap
         total_cap,   // the streams inflated while loading passed the cap on their sum
         too_deep,    // objects nest past max_depth
+        encrypted,   // the security handler does not open it: what says why
         malformed,   // anything else: what, where
     };
     Kind kind = Kind::malformed;
@@ -117,8 +125,8 @@ std::string to_string(const Error& e);
 struct LoadOptions {
     std::uint64_t max_stream_bytes = 67108864;  // one inflated stream (cross-reference and object streams too)
     std::uint64_t max_total_bytes = UINT64_MAX;  // all streams inflated while loading
-    // Offered each object as it is read; it may rewrite the object, and drops it by
-    // returning false. Objects inside an object stream are offered after the stream.
+    // Offered each object as it is read (and decrypted); it may rewrite the object, and
+    // drops it by returning false. Objects inside an object stream are offered after the stream.
     std::function<bool(Id, Object&)> filter;
 };
 
@@ -132,11 +140,16 @@ struct Document {
     Dictionary trailer;             // the newest trailer (or the repaired one)
     std::uint32_t highest_number = 0;  // the highest object number met while loading
     std::uint64_t inflated = 0;        // bytes inflated while loading (cross-reference and object streams)
-    bool encrypted = false;            // the trailer has /Encrypt; nothing is decrypted yet
+    bool encrypted = false;            // the trailer has /Encrypt
+    bool decrypted = false;            // and the standard security handler opened it with the empty password
     bool repaired = false;             // the cross-references were wrong and the file was scanned
+    // Decrypted stream data, which the streams view; shared by copies of the document.
+    std::shared_ptr<std::deque<std::string>> plain;
 };
 
-// The document views `bytes`: keep them alive as long as it is used.
+// The document views `bytes`: keep them alive as long as it is used. An encrypted
+// document is decrypted while loading when the empty user password opens it; one that
+// needs another password or another handler fails with Error::Kind::encrypted.
 std::expected<Document, Error> load(std::string_view bytes, const LoadOptions& options = {});
 
 const Object* find(const Document& doc, Id id);

@@ -12,6 +12,10 @@ namespace {
 
 using namespace belvarn_formats::pdf;
 
+bool inside(std::string_view part, std::string_view whole) {
+    return part.empty() || (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
+}
+
 void walk(const Document& doc, const Object& o, std::string_view input) {
     (void)deref(doc, o);
     if (const auto* a = as<Array>(&o)) {
@@ -19,9 +23,11 @@ void walk(const Document& doc, const Object& o, std::string_view input) {
     } else if (const auto* d = as<Dictionary>(&o)) {
         for (const Entry& e : d->entries) walk(doc, e.value, input);
     } else if (const auto* s = as<Stream>(&o)) {
-        // the data views the input
-        if (!s->data.empty() && (s->data.data() < input.data() || s->data.data() + s->data.size() > input.data() + input.size()))
-            __builtin_trap();
+        // the data views the input, or what the document decrypted
+        bool viewed = inside(s->data, input);
+        if (doc.plain)
+            for (const std::string& p : *doc.plain) viewed = viewed || inside(s->data, p);
+        if (!viewed) __builtin_trap();
         const auto decoded = decode(*s, 1 << 16);
         if (decoded && decoded->size() > (1 << 16)) __builtin_trap();
         (void)filter_names(s->dict);

@@ -2,17 +2,53 @@
 // Writes small PDFs for the tests: objects at known offsets, then a cross-reference
 // table or stream, a trailer and startxref, each as wrong as a case needs.
 
+#include "formats/pdf/filter.hpp"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <expected>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace belvarn_formats::pdf::testing {
+
+inline std::string hex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+        out += digits[static_cast<unsigned char>(c) >> 4];
+        out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out;
+}
+
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// for the commands that run qpdf on a file
+inline std::string shell_quoted(const std::filesystem::path& p) {
+    std::string out = "'";
+    for (const char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A decoding's outcome as one text to compare: the bytes, or "failure: " and the message.
+inline std::string outcome(const std::expected<std::string, DecodeError>& got) {
+    return got ? *got : "failure: " + to_string(got.error());
+}
+inline std::string outcome(const std::expected<std::string, std::string>& want) {
+    return want ? *want : "failure: " + want.error();
+}
 
 inline std::string deflated(std::string_view data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));

@@ -3,6 +3,7 @@
 // qpdf or the corpus is absent.
 
 #include "formats/pdf/pdf.hpp"
+#include "formats/pdf/pdf_testing.hpp"
 
 #include "core/text/text.hpp"
 
@@ -22,6 +23,9 @@ namespace belvarn_formats::pdf {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::hex;
+using testing::shell_quoted;
+using testing::slurp;
 
 // Just enough JSON for qpdf's output, which is trusted.
 struct Json {
@@ -115,16 +119,6 @@ const Json* member(const Json& j, std::string_view key) {
     for (const auto& [k, v] : j.members)
         if (k == key) return &v;
     return nullptr;
-}
-
-std::string hex(std::string_view bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        out += digits[static_cast<unsigned char>(c) >> 4];
-        out += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return out;
 }
 
 // The text qpdf shows for a string as "u:": UTF-16 with its mark, or PDFDocEncoding
@@ -223,17 +217,6 @@ std::string differ(const Object& o, const Json& j, const std::string& path) {
     }
     }
     return path + ": ?";
-}
-
-std::string shell_quoted(const fs::path& p) {
-    std::string out = "'";
-    for (const char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) != -1; }
