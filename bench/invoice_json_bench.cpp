@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,28 +22,24 @@ void text(Writer& w, std::string_view key, std::string_view value) {
     w.string(value);
 }
 
+using Texts = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+// an object of texts, under a key or as an array element
+void object(Writer& w, std::string_view key, Texts members) {
+    if (!key.empty()) w.key(key);
+    w.begin_object();
+    for (const auto& [name, value] : members) text(w, name, value);
+    w.end_object();
+}
+
 void party(Writer& w, std::string_view key, std::string_view name) {
     w.key(key);
     w.begin_object();
     text(w, "name", name);
     text(w, "vat_identifier", "DE123456789");
-    w.key("electronic_address");
-    w.begin_object();
-    text(w, "content", "info@example.com");
-    text(w, "scheme", "EM");
-    w.end_object();
-    w.key("address");
-    w.begin_object();
-    text(w, "line1", "Hauptstraße 1");
-    text(w, "city", "Berlin");
-    text(w, "post_code", "10115");
-    text(w, "country", "DE");
-    w.end_object();
-    w.key("contact");
-    w.begin_object();
-    text(w, "name", "Accounts");
-    text(w, "email", "accounts@example.com");
-    w.end_object();
+    object(w, "electronic_address", {{"content", "info@example.com"}, {"scheme", "EM"}});
+    object(w, "address", {{"line1", "Hauptstraße 1"}, {"city", "Berlin"}, {"post_code", "10115"}, {"country", "DE"}});
+    object(w, "contact", {{"name", "Accounts"}, {"email", "accounts@example.com"}});
     w.end_object();
 }
 
@@ -54,11 +52,7 @@ void line(Writer& w, int n) {
     text(w, "quantity", "12.500");
     text(w, "unit_code", "KGM");
     text(w, "net_amount", "1234.56");
-    w.key("period");
-    w.begin_object();
-    text(w, "start", "2024-05-01");
-    text(w, "end", "2024-05-31");
-    w.end_object();
+    object(w, "period", {{"start", "2024-05-01"}, {"end", "2024-05-31"}});
     w.key("allowances");
     w.begin_array();
     w.begin_object();
@@ -81,35 +75,20 @@ void line(Writer& w, int n) {
     w.number("1");
     text(w, "base_quantity_code", "KGM");
     w.end_object();
-    w.key("vat");
-    w.begin_object();
-    text(w, "category", "S");
-    text(w, "rate", "19.00");
-    w.end_object();
+    object(w, "vat", {{"category", "S"}, {"rate", "19.00"}});
     w.key("item");
     w.begin_object();
     text(w, "name", "Stainless steel screws M6 x 40, box of 500");
     text(w, "seller_identifier", "SCR-M6-40-" + id);
-    w.key("standard_identifier");
-    w.begin_object();
-    text(w, "content", "4012345678901");
-    text(w, "scheme", "0160");
-    w.end_object();
+    object(w, "standard_identifier", {{"content", "4012345678901"}, {"scheme", "0160"}});
     w.key("classification_identifiers");
     w.begin_array();
-    w.begin_object();
-    text(w, "content", "31161500");
-    text(w, "scheme", "STI");
-    text(w, "scheme_version", "19.0");
-    w.end_object();
+    object(w, "", {{"content", "31161500"}, {"scheme", "STI"}, {"scheme_version", "19.0"}});
     w.end_array();
     text(w, "origin_country", "DE");
     w.key("attributes");
     w.begin_array();
-    w.begin_object();
-    text(w, "name", "Material");
-    text(w, "value", "A2");
-    w.end_object();
+    object(w, "", {{"name", "Material"}, {"value", "A2"}});
     w.end_array();
     w.end_object();
     w.end_object();
@@ -139,33 +118,25 @@ std::string envelope(int lines) {
     w.begin_object();
     w.key("CreditTransfer");
     w.begin_array();
-    w.begin_object();
-    text(w, "account_identifier", "DE02120300000000202051");
-    w.end_object();
+    object(w, "", {{"account_identifier", "DE02120300000000202051"}});
     w.end_array();
     w.end_object();
     w.end_object();
     w.key("vat_breakdown");
     w.begin_array();
-    w.begin_object();
-    text(w, "taxable_amount", "4938240.00");
-    text(w, "tax_amount", "938265.60");
-    text(w, "category", "S");
-    text(w, "rate", "19.00");
-    w.end_object();
+    object(w, "",
+           {{"taxable_amount", "4938240.00"}, {"tax_amount", "938265.60"}, {"category", "S"}, {"rate", "19.00"}});
     w.end_array();
     w.key("lines");
     w.begin_array();
     for (int n = 1; n <= lines; ++n) line(w, n);
     w.end_array();
-    w.key("totals");
-    w.begin_object();
-    text(w, "line_total", "4938240.00");
-    text(w, "taxable_total", "4938240.00");
-    text(w, "vat_total", "938265.60");
-    text(w, "gross_total", "5876505.60");
-    text(w, "due", "5876505.60");
-    w.end_object();
+    object(w, "totals",
+           {{"line_total", "4938240.00"},
+            {"taxable_total", "4938240.00"},
+            {"vat_total", "938265.60"},
+            {"gross_total", "5876505.60"},
+            {"due", "5876505.60"}});
     w.end_object();
     w.end_object();
     out.push_back('\n');

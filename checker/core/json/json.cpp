@@ -304,7 +304,9 @@ std::optional<NumberValue> number_value(std::string_view number) {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_of("123456789");
     if (first == std::string_view::npos) return NumberValue{0.0};
-    const long long magnitude = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+    // the power of ten of the first digit that is not zero, plus one
+    const long long magnitude =
+        first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
     if (magnitude + exponent > 0) return std::nullopt;
     return NumberValue{number.starts_with('-') ? -0.0 : 0.0};
 }

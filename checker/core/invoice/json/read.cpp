@@ -58,7 +58,9 @@ public:
         e.at = reader_.position(offset);
         return std::unexpected(std::move(e));
     }
-    std::unexpected<js::Error> fail(Kind kind, std::size_t offset) const { return fail(js::Error{.kind = kind}, offset); }
+    std::unexpected<js::Error> fail(Kind kind, std::size_t offset) const {
+        return fail(js::Error{.kind = kind}, offset);
+    }
     std::unexpected<js::Error> custom(std::string message) const {
         return fail(js::Error{.kind = Kind::custom, .found = std::move(message)}, last_);
     }
@@ -197,8 +199,9 @@ Done read_unsigned(In& in, std::uint64_t max, std::string_view expected, std::ui
     if (std::holds_alternative<double>(*value)) return invalid_type(in, *e, expected);
     const auto* u = std::get_if<std::uint64_t>(&*value);
     if (!u || *u > max)
-        return in.fail(js::Error{.kind = Kind::invalid_value, .found = *js::found(*e), .expected = std::string(expected)},
-                       in.last());
+        return in.fail(
+            js::Error{.kind = Kind::invalid_value, .found = *js::found(*e), .expected = std::string(expected)},
+            in.last());
     out = *u;
     return {};
 }
@@ -726,7 +729,8 @@ Done read(In& in, R& out) {
             continue;
         }
         const std::uint64_t bit = std::uint64_t{1} << index;
-        if (met & bit) return in.fail(js::Error{.kind = Kind::duplicate_field, .key = std::string(k->text)}, k->end - 1);
+        if (met & bit)
+            return in.fail(js::Error{.kind = Kind::duplicate_field, .key = std::string(k->text)}, k->end - 1);
         met |= bit;
         if (auto r = keys[index].read(in, out); !r) return r;
     }
@@ -880,6 +884,8 @@ std::expected<Invoice, js::Error> read_envelope(std::string_view bytes) {
 
 }  // namespace
 
-std::expected<Invoice, belvarn::json::Error> Invoice::deserialize(std::string_view bytes) { return read_envelope(bytes); }
+std::expected<Invoice, belvarn::json::Error> Invoice::deserialize(std::string_view bytes) {
+    return read_envelope(bytes);
+}
 
 }  // namespace belvarn::invoice
