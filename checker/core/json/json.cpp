@@ -281,7 +281,8 @@ std::string to_string(const Error& e) {
 std::optional<NumberValue> number_value(std::string_view number) {
     if (number.find_first_of(".eE") == std::string_view::npos) {
         if (number.starts_with('-')) {
-            if (const auto v = to_signed(number)) return NumberValue{*v};
+            // -0 keeps its sign only as a double
+            if (const auto v = to_signed(number)) return *v == 0 ? NumberValue{-0.0} : NumberValue{*v};
         } else if (const auto v = to_unsigned(number)) {
             return NumberValue{*v};
         }

@@ -119,7 +119,7 @@ struct Error {
         control_character,
         recursion_limit_exceeded,
         duplicate_key,  // value trees only
-        // Of readers that map a document onto types, in the words of serde's messages:
+        // Of readers that map a document onto types (the texts the invoice JSON promises):
         missing_field,    // "missing field `{key}`"
         duplicate_field,  // "duplicate field `{key}`"
         unknown_field,    // "unknown field `{key}`, expected {expected}"
@@ -165,12 +165,12 @@ struct Event {
     std::size_t end = 0;     // one past its last byte
 };
 
-// What a number is worth: an integer that fits 64 bits, else a double. Nothing for a
+// What a number is worth: an integer that fits 64 bits (but -0), else a double. Nothing for a
 // number beyond the range of a double, which readers refuse as "invalid number".
 using NumberValue = std::variant<std::uint64_t, std::int64_t, double>;
 std::optional<NumberValue> number_value(std::string_view number);
 
-// A double as serde words it: the shortest digits that read back the same, never an
+// A double as messages show it: the shortest digits that read back the same, never an
 // exponent, ".0" on a whole number (1.0, 0.1, 1000000.0).
 std::string float_text(double value);
 

@@ -546,6 +546,7 @@ TEST(Found, DescribesTheValueAnEventStarts) {
         {"true", "boolean `true`"},
         {"5", "integer `5`"},
         {"-5", "integer `-5`"},
+        {"-0", "floating point `-0.0`"},
         {"18446744073709551615", "integer `18446744073709551615`"},
         {"18446744073709551616", "floating point `18446744073709551616.0`"},
         {"1.0", "floating point `1.0`"},

@@ -232,6 +232,7 @@ TEST(InvoiceJson, DecimalsKeepTheirScaleOrTheirOwnDigits) {
         {"2.50", "2.5"},
         {"3", "3"},
         {"-7", "-7"},
+        {"-0", "0"},
         {"0.1", "0.1"},
         {"1.000", "1"},
         {"1.5e3", "1500"},
