@@ -371,5 +371,78 @@ TEST(InvoiceJson, PositionsCountLinesAndBytes) {
     EXPECT_EQ(read("{\"belvarn\": \"é\"}"), R"(Invoice JSON version "é"; this build reads version "0.10" at line 1 column 16)");
 }
 
+// Per record: the first required key missing in declaration order, null where it is
+// refused, and what is complete.
+TEST(InvoiceJson, RecordsNameTheirFirstMissingKeyAndRefuseNullWhereRequired) {
+    const auto party_as = [](std::string_view json) {
+        return envelope(R"({"kind":"Invoice","seller":)" + std::string(json) + "}");
+    };
+    const auto with = [](std::string_view keys) { return envelope(body_with(keys)); };
+    struct Case {
+        std::string input;
+        std::string_view want;
+    };
+    const Case cases[] = {
+        {party_as("{}"), "missing field `address`"},
+        {party_as(R"({"address":{}})"), "missing field `contact`"},
+        {party_as(R"({"address":null,"contact":{}})"), "invalid type: null, expected struct PostalAddress"},
+        {party_as(R"({"address":{},"contact":null})"), "invalid type: null, expected struct Contact"},
+        {party_as(R"({"address":{},"contact":{},"identifiers":null})"), "invalid type: null, expected a sequence"},
+        {party_as(R"({"address":{},"contact":{"name":null,"name":"x"}})"), "duplicate field `name`"},
+        {party_as(R"({"address":{},"contact":{},"name":5})"), "invalid type: integer `5`, expected a string"},
+        {party_as(R"({"address":{},"contact":{},"identifiers":[{"scheme":"0088"}]})"), "missing field `content`"},
+        {party_as(R"({"address":{},"contact":{},"identifiers":[{"content":null}]})"),
+         "invalid type: null, expected a string"},
+        {party_as(R"({"address":"x","contact":{}})"), R"(invalid type: string "x", expected struct PostalAddress)"},
+        {with(R"("tax_representative":{"name":"x"})"), "missing field `address`"},
+        {with(R"("payee":{"identifier":{"content":"x","scheme":null,"language":"de"}})"), "ok"},
+        {with(R"("delivery":{},"invoicing_period":{"start":"2024-02-01","end":"2024-01-01"})"), "ok"},
+        {with(R"("delivery":{"location":[]})"), "invalid length 0, expected struct Identifier with 3 elements"},
+        {with(R"("preceding_invoices":[{"issue_date":"2024-01-01"}])"), "missing field `reference`"},
+        {with(R"("preceding_invoices":[{"reference":null}])"), "invalid type: null, expected a string"},
+        {with(R"("attachments":[{"reference":"a","attachment":{"content":[],"mime_code":"  ","filename":" "}}])"),
+         "attachment mime code is required (EN 16931-1 §6.5.11)"},
+        {with(R"("attachments":[{"reference":"a","attachment":{"content":[],"mime_code":" a ","filename":"f"}}])"),
+         "ok"},
+        {with(R"("attachments":[{"reference":"a","attachment":{"mime_code":"a"}}])"), "missing field `content`"},
+        {with(R"("lines":[{"id":"1","unit_code":"C62"}])"), "missing field `quantity`"},
+        {with(R"("lines":[)" + line_with(R"("item":null)") + "]"), "duplicate field `item`"},
+        {with(R"("lines":[{"id":"1","quantity":"1","unit_code":"C62","net_amount":20,"price":{}}])"),
+         "invalid type: integer `20`, expected a string"},
+        {with(R"("lines":[{"id":"1","quantity":"1","unit_code":"C62","net_amount":"0","price":{"net_price":"0"},)"
+              R"("vat":["S","19"],"item":{"name":"n","colour":"red","attributes":[{}]}}])"),
+         "ok"},
+        {with(R"("lines":[{"id":"1","quantity":"1","unit_code":"C62","net_amount":"0","price":{"net_price":"0"},)"
+              R"("vat":{"rate":19},"item":{}}])"),
+         "missing field `category`"},
+        {with(R"("lines":[{"id":"1","quantity":null}])"),
+         "invalid type: null, expected a Decimal type representing a fixed-point number"},
+        {with(R"("allowances":[{"amount":"1","vat":{"category":"S"},"reason":"a","reason":"b"}])"),
+         "duplicate field `reason`"},
+        {with(R"("vat_breakdown":[{"rate":19}])"), "missing field `taxable_amount`"},
+        {with(R"("vat_breakdown":[{"taxable_amount":"1","tax_amount":"1","tax_amount":"1"}])"),
+         "duplicate field `tax_amount`"},
+        {envelope(R"({"kind":"Invoice","seller":{"address":{},"contact":{}},"buyer":{"address":{},"contact":{}},)"
+                  R"("totals":{"line_total":"0","taxable_total":"0","gross_total":"0","currency":"EUR"}})"),
+         "missing field `due`"},
+        {envelope(R"({"kind":"Invoice","seller":{"address":{},"contact":{}},"buyer":{"address":{},"contact":{}},)"
+                  R"("totals":{"line_total":"0","gross_total":""}})"),
+         "amount must not be empty"},
+        {with(R"("payment":{})"), "ok"},
+        {with(R"("payment":{"means":{"CreditTransfer":[{"account_identifier":"x"},{}]}})"), "ok"},
+        {with(R"("payment":{"means":{"DirectDebit":{"mandate_reference":" m "}}})"), "ok"},
+        {with(R"("payment":{"means":{"CreditTransfer":[null]}})"), "invalid type: null, expected struct CreditTransfer"},
+        {with(R"("notes":[{"subject_code":1}])"), "invalid type: integer `1`, expected a string"},
+        {with(R"("notes":[{"note":["x"]}])"), "invalid type: sequence, expected a string"},
+        {with(R"("notes":[{"note":"x","language":"de"},["AAI","y"]])"), "ok"},
+        {with(R"("extensions":{"third_party_payments":[{}],"advance_payments":[{"gross":"1"}]})"), "ok"},
+        {with(R"("extensions":{"advance_payments":[{"received_on":"2024-01-01"}]})"), "missing field `gross`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(message_of(c.input), c.want);
+    }
+}
+
 }  // namespace
 }  // namespace belvarn::invoice
