@@ -32,7 +32,9 @@ LAYERS = [
     # the invoice's groups, then the extension groups made of them, then the invoice holding both
     (("core/invoice/groups",), ("core/amount", "core/attachment", "core/date", "core/identifier", "core/numeric")),
     (("core/extensions",), ("core/invoice/groups",)),
-    (("core/invoice",), ("core/codes", "core/extensions", "core/invoice/groups")),
+    (("core/invoice",), ("core/codes", "core/extensions", "core/invoice/groups", "core/json")),
+    # the invoice JSON envelope, read straight into the model
+    (("core/invoice/json",), ("core/invoice", "core/json", "core/numeric", "core/text")),
     (("core/validation/rules/arith",), ("core/amount", "core/numeric")),
     # the vocabulary: rule records, findings, reports
     (("core/validation",), ("core/bt", "core/edition", "core/fmt", "core/text", "core/validation/rules/arith")),

@@ -6,6 +6,9 @@
 #include "core/codes/codes.hpp"
 #include "core/extensions/extensions.hpp"
 #include "core/invoice/groups/groups.hpp"
+#include "core/json/json.hpp"
+
+#include <expected>
 
 #include <optional>
 #include <span>
@@ -57,6 +60,10 @@ struct Invoice {
 
     // the JSON body
     static constexpr std::string_view type_description = "struct Invoice";
+
+    // Reads the invoice JSON envelope {"belvarn": "0.10", "invoice": body} in one pass:
+    // the whole invoice, or the first fault with its line and column.
+    static std::expected<Invoice, belvarn::json::Error> deserialize(std::string_view bytes);
 
     friend bool operator==(const Invoice&, const Invoice&) = default;
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -261,6 +262,14 @@ std::string message(const Error& e) {
     case control_character: return "control character (\\u0000-\\u001F) found while parsing a string";
     case recursion_limit_exceeded: return "recursion limit exceeded";
     case duplicate_key: return "duplicate key " + text::quoted(e.key);
+    case missing_field: return "missing field `" + e.key + "`";
+    case duplicate_field: return "duplicate field `" + e.key + "`";
+    case unknown_field: return "unknown field `" + e.key + "`, expected " + e.expected;
+    case unknown_variant: return "unknown variant `" + e.key + "`, expected " + e.expected;
+    case invalid_type: return "invalid type: " + e.found + ", expected " + e.expected;
+    case invalid_value: return "invalid value: " + e.found + ", expected " + e.expected;
+    case invalid_length: return "invalid length " + std::to_string(e.length) + ", expected " + e.expected;
+    case custom: return e.found;
     }
     std::unreachable();
 }
@@ -269,8 +278,78 @@ std::string to_string(const Error& e) {
     return message(e) + " at line " + std::to_string(e.at.line) + " column " + std::to_string(e.at.column);
 }
 
+std::optional<NumberValue> number_value(std::string_view number) {
+    if (number.find_first_of(".eE") == std::string_view::npos) {
+        if (number.starts_with('-')) {
+            // -0 keeps its sign only as a double
+            if (const auto v = to_signed(number)) return *v == 0 ? NumberValue{-0.0} : NumberValue{*v};
+        } else if (const auto v = to_unsigned(number)) {
+            return NumberValue{*v};
+        }
+    }
+    double value = 0;
+    const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (r.ec == std::errc{}) return NumberValue{value};
+    if (r.ec != std::errc::result_out_of_range) return std::nullopt;
+    // too small is zero, too large is refused: compare the decimal exponent with 0
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = digits.starts_with('-');
+        if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+        for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+        if (negative) exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return NumberValue{0.0};
+    // the power of ten of the first digit that is not zero, plus one
+    const long long magnitude =
+        first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+    if (magnitude + exponent > 0) return std::nullopt;
+    return NumberValue{number.starts_with('-') ? -0.0 : 0.0};
+}
+
+std::string float_text(double value) {
+    // fixed notation of a double is at most 17 digits after "0." and 324 zeros, or 309 digits
+    std::array<char, 400> buffer{};
+    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    std::string out(buffer.data(), r.ptr);
+    if (std::isfinite(value) && out.find('.') == std::string::npos) out += ".0";
+    return out;
+}
+
+std::optional<std::string> found(const Event& e) {
+    switch (e.token) {
+    case Token::null: return "null";
+    case Token::boolean: return "boolean `" + std::string(e.text) + "`";
+    case Token::string:
+    case Token::key: return "string " + text::quoted(e.text);
+    case Token::begin_array:
+    case Token::end_array: return "sequence";
+    case Token::begin_object:
+    case Token::end_object: return "map";
+    case Token::number: {
+        const auto v = number_value(e.text);
+        if (!v) return std::nullopt;
+        if (const double* d = std::get_if<double>(&*v)) return "floating point `" + float_text(*d) + "`";
+        return "integer `" + std::visit([](auto n) { return std::to_string(n); }, *v) + "`";
+    }
+    case Token::end: return "end of input";
+    }
+    std::unreachable();
+}
+
 // ---------------------------------------------------------------------------------------
 // Reader
+
+std::size_t Reader::offset_ahead() {
+    assert(!peeked_ && "offset_ahead after peek");
+    skip_blanks();
+    return pos_;
+}
 
 Reader::Reader(std::string_view document, Limits limits) : input_(document), limits_(limits) {}
 
@@ -340,7 +419,7 @@ std::expected<Event, Error> Reader::scan(bool bounded) {
         const std::size_t at = pos_;
         switch (state_) {
         case State::done:
-            return Event{.token = Token::end, .text = {}, .offset = input_.size()};
+            return Event{.token = Token::end, .text = {}, .offset = input_.size(), .end = input_.size()};
         case State::value:
             if (at_end) return fail(eof_value, at);
             return scan_value(bounded, false);
@@ -362,7 +441,7 @@ std::expected<Event, Error> Reader::scan(bool bounded) {
             auto text = scan_string(key_scratch_);
             if (!text) return std::unexpected(text.error());
             state_ = State::colon;
-            return Event{.token = Token::key, .text = *text, .offset = at};
+            return Event{.token = Token::key, .text = *text, .offset = at, .end = pos_};
         }
         case State::colon:
             if (at_end) return fail(eof_object, at);
@@ -399,7 +478,10 @@ Event Reader::close() {
     const bool object = stack_.back();
     stack_.pop_back();
     state_ = State::after_value;
-    return Event{.token = object ? Token::end_object : Token::end_array, .text = input_.substr(at, 1), .offset = at};
+    return Event{.token = object ? Token::end_object : Token::end_array,
+                 .text = input_.substr(at, 1),
+                 .offset = at,
+                 .end = at + 1};
 }
 
 std::expected<Event, Error> Reader::scan_value(bool bounded, bool after_comma) {
@@ -416,12 +498,13 @@ std::expected<Event, Error> Reader::scan_value(bool bounded, bool after_comma) {
         state_ = c == '{' ? State::first_key : State::first_element;
         return Event{.token = c == '{' ? Token::begin_object : Token::begin_array,
                      .text = input_.substr(at, 1),
-                     .offset = at};
+                     .offset = at,
+                     .end = at + 1};
     case '"': {
         auto text = scan_string(string_scratch_);
         if (!text) return std::unexpected(text.error());
         state_ = State::after_value;
-        return Event{.token = Token::string, .text = *text, .offset = at};
+        return Event{.token = Token::string, .text = *text, .offset = at, .end = pos_};
     }
     case 't': return scan_literal("true");
     case 'f': return scan_literal("false");
@@ -445,7 +528,8 @@ std::expected<Event, Error> Reader::scan_literal(std::string_view word) {
     state_ = State::after_value;
     return Event{.token = word == "null" ? Token::null : Token::boolean,
                  .text = input_.substr(at, word.size()),
-                 .offset = at};
+                 .offset = at,
+                 .end = pos_};
 }
 
 std::expected<Event, Error> Reader::scan_number() {
@@ -454,7 +538,7 @@ std::expected<Event, Error> Reader::scan_number() {
     if (!n.ok) return fail(Error::Kind::invalid_number, n.end);
     pos_ = n.end;
     state_ = State::after_value;
-    return Event{.token = Token::number, .text = input_.substr(at, n.end - at), .offset = at};
+    return Event{.token = Token::number, .text = input_.substr(at, n.end - at), .offset = at, .end = n.end};
 }
 
 // pos_ stands on the opening quote. Text without escapes is handed out as a view into the

@@ -119,10 +119,22 @@ struct Error {
         control_character,
         recursion_limit_exceeded,
         duplicate_key,  // value trees only
+        // Of readers that map a document onto types (the texts the invoice JSON promises):
+        missing_field,    // "missing field `{key}`"
+        duplicate_field,  // "duplicate field `{key}`"
+        unknown_field,    // "unknown field `{key}`, expected {expected}"
+        unknown_variant,  // "unknown variant `{key}`, expected {expected}"
+        invalid_type,     // "invalid type: {found}, expected {expected}"
+        invalid_value,    // "invalid value: {found}, expected {expected}"
+        invalid_length,   // "invalid length {length}, expected {expected}"
+        custom,           // a value type's own message, in found
     };
     Kind kind;
     Position at;
-    std::string key;  // duplicate_key: the key, unescaped
+    std::string key;       // duplicate_key, the field and variant kinds: the name, unescaped
+    std::string found;     // invalid_type, invalid_value: the value met, as found() words it
+    std::string expected;  // what the reader wanted, described
+    std::size_t length = 0;  // invalid_length: the elements there were
 };
 // The message without position, e.g. "EOF while parsing a list".
 std::string message(const Error& e);
@@ -150,7 +162,22 @@ struct Event {
     // boolean: "true" or "false"; null: "null"; brackets: the bracket; end: empty.
     std::string_view text;
     std::size_t offset = 0;  // of the token's first byte in the document
+    std::size_t end = 0;     // one past its last byte
 };
+
+// What a number is worth: an integer that fits 64 bits (but -0), else a double. Nothing for a
+// number beyond the range of a double, which readers refuse as "invalid number".
+using NumberValue = std::variant<std::uint64_t, std::int64_t, double>;
+std::optional<NumberValue> number_value(std::string_view number);
+
+// A double as messages show it: the shortest digits that read back the same, never an
+// exponent, ".0" on a whole number (1.0, 0.1, 1000000.0).
+std::string float_text(double value);
+
+// The value an event starts, in the words of type errors: "null", "boolean `true`",
+// "integer `5`", "floating point `1.5`", "string \"a\"", "sequence", "map". Nothing for a
+// number beyond the range of a double.
+std::optional<std::string> found(const Event& e);
 
 // Hands out the tokens of one JSON document: exactly one value between blanks (space,
 // tab, LF, CR). The first error ends reading; every later call returns it again.
@@ -168,6 +195,9 @@ public:
     std::expected<void, Error> skip_value();
 
     std::size_t depth() const { return stack_.size(); }  // objects and arrays open
+    // The offset of the next byte that is not blank, without reading a token: where a
+    // caller's error about what follows points. Not after peek().
+    std::size_t offset_ahead();
     std::string_view document() const { return input_; }
     // For a caller's own errors at an event's offset; counts lines up to it, so use it
     // when failing, not per event.

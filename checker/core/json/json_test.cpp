@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace belvarn::json {
 namespace {
@@ -530,6 +534,80 @@ TEST(Tree, WritesWhatItReadUnchanged) {
     const auto again = parse(out, {});
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *v);
+}
+
+TEST(Found, DescribesTheValueAnEventStarts) {
+    struct Case {
+        std::string_view document;
+        std::optional<std::string_view> want;
+    };
+    const Case cases[] = {
+        {"null", "null"},
+        {"true", "boolean `true`"},
+        {"5", "integer `5`"},
+        {"-5", "integer `-5`"},
+        {"-0", "floating point `-0.0`"},
+        {"18446744073709551615", "integer `18446744073709551615`"},
+        {"18446744073709551616", "floating point `18446744073709551616.0`"},
+        {"1.0", "floating point `1.0`"},
+        {"0.10", "floating point `0.1`"},
+        {"1.5e3", "floating point `1500.0`"},
+        {"1e-7", "floating point `0.0000001`"},
+        {"1e-400", "floating point `0.0`"},
+        {"1e400", std::nullopt},  // beyond a double: no value to name
+        {"-1.7976931348623159e308", std::nullopt},
+        {R"("a\"b\n")", R"(string "a\"b\n")"},
+        {"[1]", "sequence"},
+        {"{}", "map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        Reader reader(c.document, {});
+        const auto e = reader.next();
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(found(*e), c.want);
+    }
+}
+
+TEST(Error, TheMappingKindsWordTheirMessages) {
+    using enum Error::Kind;
+    struct Case {
+        Error error;
+        std::string_view want;
+    };
+    const Case cases[] = {
+        {{.kind = missing_field, .key = "kind"}, "missing field `kind`"},
+        {{.kind = duplicate_field, .key = "number"}, "duplicate field `number`"},
+        {{.kind = unknown_field, .key = "x", .expected = "`a` or `b`"}, "unknown field `x`, expected `a` or `b`"},
+        {{.kind = unknown_variant, .key = "x", .expected = "`A` or `B`"}, "unknown variant `x`, expected `A` or `B`"},
+        {{.kind = invalid_type, .found = "null", .expected = "a string"}, "invalid type: null, expected a string"},
+        {{.kind = invalid_value, .found = "integer `256`", .expected = "u8"}, "invalid value: integer `256`, expected u8"},
+        {{.kind = invalid_length, .expected = "a tuple of size 2", .length = 1},
+         "invalid length 1, expected a tuple of size 2"},
+        {{.kind = custom, .found = "amount must not be empty"}, "amount must not be empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(message(c.error), c.want);
+    }
+    EXPECT_EQ(to_string(Error{.kind = missing_field, .at = {.offset = 9, .line = 2, .column = 3}, .key = "kind"}),
+              "missing field `kind` at line 2 column 3");
+}
+
+TEST(Reader, EventsKnowWhereTheyEndAndWhatFollows) {
+    Reader reader(R"({"k\u0061": "v\n" , "n": -12.5e1})", {});
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (;;) {
+        const auto e = reader.next();
+        ASSERT_TRUE(e.has_value());
+        if (e->token == Token::end) break;
+        spans.emplace_back(e->offset, e->end);
+        if (e->token == Token::string) {
+            EXPECT_EQ(reader.offset_ahead(), 18U);  // the comma
+        }
+    }
+    const std::vector<std::pair<std::size_t, std::size_t>> want{{0, 1}, {1, 10}, {12, 17}, {20, 23}, {25, 32}, {32, 33}};
+    EXPECT_EQ(spans, want);
 }
 
 }  // namespace

@@ -54,4 +54,10 @@ struct ParseDecimalError {
 // Exact or refused; no trimming. The value keeps the scale of the text.
 std::expected<Decimal, ParseDecimalError> parse_decimal(std::string_view text);
 
+// Scientific notation, a mantissa in the xs:decimal form, "e" or "E" and a whole
+// exponent ("1.5e3", "25E-1"): exact or refused, no trimming. The scale is the
+// mantissa's fraction digits minus the exponent, at least 0: 1.5e3 is 1500, 1.50e1 is
+// 15.0, 25E-1 is 2.5. Text without an exponent is refused as not_xs_decimal.
+std::expected<Decimal, ParseDecimalError> parse_scientific(std::string_view text);
+
 }  // namespace belvarn::numeric
