@@ -534,7 +534,7 @@ TEST(AppZustand, RealRunsNeverMoreThanFourAtOnce) {
         f.write(QStringLiteral(R"(#!/bin/sh
 if [ "$1" = --version ]; then echo "belvarn 0.10.1"; exit 0; fi
 echo "start $4" >> '%1'
-sleep 0.5
+sleep 1
 echo "ende $4" >> '%1'
 echo '[{"recommendation": "accept"}]'
 )")
