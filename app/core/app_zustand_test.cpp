@@ -505,6 +505,35 @@ TEST(AppZustand, OnlyTheNewestRequestWritesItsResult) {
     }
 }
 
+// Runs and collections that end after the state object is gone touch nothing
+TEST(AppZustand, GoneWhileBusy) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Attrappe attrappe;
+    QList<QUrl> urls;
+    for (int i = 0; i < 3; ++i) {
+        QFile f(tmp.filePath(QStringLiteral("r%1.xml").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(f.fileName());
+    }
+    auto z = std::make_unique<AppZustand>(
+        []() -> std::expected<BelvarnPruefer, BelvarnPruefer::Fehlt> { return BelvarnPruefer{.programm = QStringLiteral("/attrappe/belvarn")}; },
+        attrappe.laeufer());
+    z->vorbereiten();
+    z->hinzufuegen(urls);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !z->sammeltGerade(); }, 10000));
+    Pruefstand::ruhe();
+    beantworten(*attrappe.versionen[1], VersionsAntwort(QStringLiteral("belvarn 1")));
+    Pruefstand::ruhe();
+    ASSERT_EQ(attrappe.pruefungen.size(), 3);
+    z->hinzufuegen(urls);
+    z.reset();
+    beantworten(*attrappe.versionen[0], VersionsAntwort(QStringLiteral("belvarn 1")));
+    for (const Attrappe::Lauf& l : attrappe.pruefungen) beantworten(*l.versprechen, Antwort(ergebnis(Status::gueltig)));
+    QTest::qWait(100);
+    Pruefstand::ruhe();
+}
+
 // A big folder collected first and a file right after: the folder's files come first
 TEST(AppZustand, QuickAddsKeepTheirOrder) {
     Pruefstand p;
