@@ -34,8 +34,10 @@ std::string hybrid(std::int64_t kb) {
     extract::testing::Hybrid h;
     h.payload = cii_30k();
     const std::size_t target = static_cast<std::size_t>(kb) * 1000;
+    const std::size_t bare = extract::testing::build(h).size();
     const std::string line = "BT /F1 10 Tf 72 720 Td (Rechnung Position mit Text und Betrag 10,00 EUR) Tj ET\n";
-    while (h.pages.size() + 40000 < target) h.pages += line;
+    // each 16 KiB of content is a page of its own: two objects and some 100 bytes more
+    while (bare + h.pages.size() + h.pages.size() / 16384 * 100 < target) h.pages += line;
     return extract::testing::build(h);
 }
 

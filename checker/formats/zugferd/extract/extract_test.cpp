@@ -87,6 +87,8 @@ TEST(Extract, BoundsThePayloadPerStreamAndPerCall) {
         {100, {1000, 100, 10000}, ""},
         {100, {100, 1000, 10000}, ""},
         {100, {100, 100, 10000}, ""},
+        // equal bounds name the per-stream one
+        {101, {100, 100, 10000}, "the embedded file \"factur-x.xml\" inflates past the per-stream limit of 100 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -106,6 +108,38 @@ TEST(Extract, TheMetadataTakesWhatThePayloadLeft) {
     ASSERT_FALSE(over);
     EXPECT_EQ(to_string(over.error()), "the XMP metadata stream inflates past the per-call limit of 99 inflated bytes");
     EXPECT_TRUE(extract(build(h), Limits{1000, 100, 10000}));
+}
+
+// 64 MiB and a byte of zeros from 65 KB of deflate: refused after one byte too many.
+TEST(Extract, RefusesADeflateBombAtTheDefaultBounds) {
+    Hybrid h;
+    h.payload = std::string(std::size_t{64} << 20, '\0') + "x";
+    const std::string pdf = build(h);
+    EXPECT_LT(pdf.size(), 100'000u);
+    const auto got = extract(pdf, Limits{});
+    ASSERT_FALSE(got);
+    EXPECT_EQ(to_string(got.error()),
+              "the embedded file \"factur-x.xml\" inflates past the per-stream limit of 67108864 bytes");
+}
+
+// Object streams that inflate to 60 bytes leave 40 of a per-call bound of 100 to the payload.
+TEST(Extract, ThePayloadTakesWhatTheObjectStreamsLeft) {
+    const std::string objects = "2 0 << /Type /Catalog >>" + std::string(36, ' ');  // 60 bytes inflated
+    ASSERT_EQ(objects.size(), 60u);
+    for (const std::size_t payload : {40u, 41u}) {
+        SCOPED_TRACE(payload);
+        pdf::testing::Builder b;
+        b.object(1, "<< /Type /Catalog >>");
+        b.stream(2, "<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", pdf::testing::deflated(objects));
+        b.object(3, "<< /Type /Filespec /F (factur-x.xml) /EF << /F 4 0 R >> >>");
+        b.stream(4, "<<", "<a>" + std::string(payload - 7, 'x') + "</a>");
+        b.finish(b.table("/Root 1 0 R"));
+        const auto got = extract(b.out, Limits{1000, 100, 10000});
+        EXPECT_EQ(got ? "" : to_string(got.error()),
+                  payload == 40u ? ""
+                                 : "the embedded file \"factur-x.xml\" inflates past the per-call limit of 100 "
+                                   "inflated bytes");
+    }
 }
 
 TEST(Extract, RefusesAPayloadThatIsNoUtf8OrUtf16Text) {
