@@ -72,6 +72,11 @@ TEST(Decode, PredictorsAndChainsGoThroughTheLibrary) {
     const std::string packed = pdf::testing::deflated(rows);
     const auto png = stream_of("<< /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >> >>", packed);
     EXPECT_EQ(shown(decode(png, 100, true)), "abcdefgh");
+    EXPECT_EQ(shown(decode(png, 7, true)), "limit");
+    const std::string hexed = pdf::testing::hex(pdf::testing::deflated("chained")) + ">";
+    const auto chain = stream_of("<< /Filter [/ASCIIHexDecode /FlateDecode] >>", hexed);
+    EXPECT_EQ(shown(decode(chain, 100, false)), "chained");  // the library's bytes come back even when counting
+    EXPECT_EQ(shown(decode(chain, 6, false)), "limit");
 }
 
 TEST(Decode, CountsWithOneBufferOfAtMost64KiB) {

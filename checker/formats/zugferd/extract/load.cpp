@@ -2,7 +2,6 @@
 // a first load keeps the object streams packed, they are measured against the budget
 // without keeping their bytes, and only then the library loads the whole document.
 
-#include "core/text/text.hpp"
 #include "formats/zugferd/extract/extract.hpp"
 
 #include <limits>

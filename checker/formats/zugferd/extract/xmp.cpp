@@ -125,7 +125,13 @@ void parse_xmp(XmpReading& reading, std::optional<std::string_view> namespace_ur
 }
 
 Xmp xmp_facts(std::string_view bytes) {
-    const std::string text = belvarn::text::display_lossy(bytes);
+    // invalid UTF-8 becomes U+FFFD; valid bytes, the usual case, are read without a copy
+    std::string replaced;
+    std::string_view text = bytes;
+    if (!belvarn::text::is_valid_utf8(bytes)) {
+        replaced = belvarn::text::display_lossy(bytes);
+        text = replaced;
+    }
     const xml::expat::Parser parser = xml::expat::namespace_parser();
     Reader r;
     r.parser = parser.get();
