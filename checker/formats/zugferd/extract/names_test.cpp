@@ -3,23 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace belvarn_formats::zugferd::extract {
 namespace {
 
-// A document of the given objects (numbered from 1, object 1 the catalogue).
-pdf::Document document(const std::vector<std::string>& objects) {
+// A document of the given objects (numbered from 1, object 1 the catalogue), with the
+// bytes it views.
+struct Loaded {
+    std::unique_ptr<const std::string> bytes;
+    pdf::Document doc;
+};
+Loaded document(const std::vector<std::string>& objects) {
     pdf::testing::Builder b;
     for (std::size_t k = 0; k < objects.size(); ++k) b.object(static_cast<std::uint32_t>(k + 1), objects[k]);
     b.finish(b.table("/Root 1 0 R"));
-    static std::vector<std::string> keep;  // the document views its bytes
-    keep.push_back(std::move(b.out));
-    auto doc = pdf::load(keep.back());
+    Loaded out{std::make_unique<const std::string>(std::move(b.out)), {}};
+    auto doc = pdf::load(*out.bytes);
     EXPECT_TRUE(doc) << to_string(doc.error());
-    return std::move(*doc);
+    if (doc) out.doc = std::move(*doc);
+    return out;
 }
 
-std::string walked(const pdf::Document& doc, std::uint64_t max_objects = 10000) {
-    const auto entries = embedded_file_entries(doc, {1, 1, max_objects});
+std::string walked(const Loaded& loaded, std::uint64_t max_objects = 10000) {
+    const auto entries = embedded_file_entries(loaded.doc, {1, 1, max_objects});
     if (!entries) return "the /Names/EmbeddedFiles name tree " + to_string(entries.error());
     std::string out;
     for (const std::string& n : embedded_file_names(*entries)) out += n + ";";
