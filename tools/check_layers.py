@@ -73,12 +73,15 @@ LAYERS = [
     # ---- formats: over core
     # the PDF object library: bytes to objects, nothing of invoices
     (("formats/pdf",), ("core/text",)),
-    (("formats/zugferd",), ()),
-    (("formats/zugferd/extract",), ("core/text",)),
+    (("formats/zugferd",), ("core/text",)),
+    (("formats/zugferd/profile",), ("core/fmt", "core/text")),
     (("formats/cii/order",), ()),
     (("formats/ubl/order",), ()),
     (("formats/report/entry",), ("core/fmt", "core/report", "core/text", "core/validation")),
     (("formats/xml",), ("core/fmt", "core/numeric", "core/text", "formats/report/entry")),
+    # hybrid PDF extraction: the PDF library and the XML reader over the container's types
+    (("formats/zugferd/extract",),
+     ("core/text", "formats/pdf", "formats/xml", "formats/zugferd", "formats/zugferd/profile")),
     (("formats/report",),
      ("core/date", "core/fmt", "core/invoice", "core/report", "core/text", "core/validation",
       "core/validation/profile", "formats/report/entry")),
@@ -128,7 +131,7 @@ LAYERS = [
 # What a folder's tests (*_test.cpp, *_fuzz.cpp) may include besides: they may
 # exercise the module through a higher layer of its own library, never a higher library.
 TESTS_ALSO = {
-    "cli": ("core/json", "formats/xml"),
+    "cli": ("core/json", "formats/xml", "formats/zugferd/extract"),
     "cli/output": ("formats/xml",),
     "core/amount": (),
     "core/error": ("core/amount", "core/date"),

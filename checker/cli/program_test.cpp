@@ -5,6 +5,7 @@
 #include "formats/read.hpp"
 #include "formats/write.hpp"
 #include "formats/xml/corpus_testing.hpp"
+#include "formats/zugferd/extract/testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -711,6 +712,89 @@ TEST(Program, ConvertOutputTargets) {
     }
     EXPECT_FALSE(std::filesystem::exists("/no/such/dir/out.xml"));
     EXPECT_TRUE(slurp(scratch.dir / "-").starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice "));
+}
+
+
+// ---- extract
+
+// The payload exactly as embedded on standard output or in the -o file, divergences
+// as warnings with status 0; a PDF without an invoice or past a bound: status 2, the
+// target untouched.
+TEST(Program, ExtractWritesThePayloadVerbatim) {
+    namespace hybrid = belvarn_formats::zugferd::extract::testing;
+    const Scratch scratch("program_extract");
+    hybrid::Hybrid correct;
+    correct.payload = slurp(fixture("accepted.xml"));
+    hybrid::Hybrid as_data = correct;
+    as_data.relationship = "/Data";
+    as_data.in_names = false;
+    const std::string good = scratch.put("good.pdf", hybrid::build(correct));
+    const std::string diverging = scratch.put("data.pdf", hybrid::build(as_data));
+    const std::string logo = scratch.put("logo.pdf", [] {
+        hybrid::Hybrid h;
+        h.filename = "(logo.png)";
+        return hybrid::build(h);
+    }());
+    const std::string target = (scratch.dir / "target.xml").string();
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::string written;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a correct hybrid", {good}, 0, correct.payload, ""},
+        {"standard input", {"-"}, 0, correct.payload, ""},
+        {"divergences warn", {diverging}, 0, correct.payload,
+         "belvarn: the invoice is not reachable from /Names/EmbeddedFiles, where ZUGFeRD requires it so that readers "
+         "without PDF/A-3 support still find it\nbelvarn: the invoice is attached as /AFRelationship /Data, but "
+         "En16931 carries the invoice itself rather than accompanying one — /Data says the pages are the invoice\n"},
+        {"no invoice", {logo}, 2, "",
+         "belvarn: " + logo + ": no embedded invoice found (looked for [\"factur-x.xml\", \"zugferd-invoice.xml\", "
+         "\"xrechnung.xml\", \"order-x.xml\"], found [\"logo.png\"])\n"},
+        {"past the per-stream bound", {"--max-stream-bytes", "100", good}, 2, "",
+         "belvarn: " + good + ": the embedded file \"factur-x.xml\" inflates past the per-stream limit of 100 bytes\n"},
+        {"not a PDF", {fixture("accepted.xml")}, 2, "", "belvarn: " + fixture("accepted.xml") + ": not a readable PDF: …"},
+    };
+    for (const auto& c : cases) {
+        for (const bool to_file : {false, true}) {
+            SCOPED_TRACE(c.name + (to_file ? " -o" : ""));
+            std::vector<std::string> args{"extract"};
+            if (to_file) {
+                std::ofstream(target) << "old";
+                args.insert(args.end(), {"-o", target});
+            }
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Ran got = run(args, good);
+            EXPECT_EQ(got.status, c.status);
+            if (c.err.ends_with("…")) {
+                EXPECT_TRUE(got.err.starts_with(c.err.substr(0, c.err.size() - std::string_view("…").size()))) << got.err;
+            } else {
+                EXPECT_EQ(got.err, c.err);
+            }
+            EXPECT_EQ(to_file ? slurp(target) : got.out, to_file && c.written.empty() ? "old" : c.written);
+            if (to_file) {
+                EXPECT_EQ(got.out, "");
+            }
+        }
+    }
+}
+
+// validate judges the payload of a hybrid with its container layer.
+TEST(Program, ValidateJudgesAHybridsPayload) {
+    namespace hybrid = belvarn_formats::zugferd::extract::testing;
+    const Scratch scratch("program_validate_pdf");
+    hybrid::Hybrid h;
+    h.payload = slurp(fixture("accepted.xml"));
+    h.relationship.reset();
+    const std::string pdf = scratch.put("hybrid.pdf", hybrid::build(h));
+    const Ran got = run({"validate", "--format", "json", pdf});
+    EXPECT_EQ(got.err, "");
+    EXPECT_NE(got.out.find("the invoice's file specification carries no /AFRelationship"), std::string::npos)
+        << got.out.substr(0, 2000);
+    const Ran xml = run({"validate", "--format", "json", fixture("accepted.xml")});
+    EXPECT_EQ(got.status, xml.status);
 }
 
 }  // namespace

@@ -119,7 +119,20 @@ Outcome run_convert(const command::Convert& c) {
     if (auto error = write_out(c.output, converted->written.text)) return std::unexpected(std::move(*error));
     return 0;
 }
-Outcome run_extract(command::Extract) { return not_available("extract"); }
+Outcome run_extract(const command::Extract& c) {
+    const auto content = input::bytes(c.path);
+    if (!content) return std::unexpected(content.error());
+    auto extracted = belvarn_formats::zugferd::extract::extract(content->view(), to_limits(c.limits));
+    if (!extracted) {
+        return std::unexpected(input::display(c.path) + ": " + belvarn_formats::zugferd::to_string(extracted.error()));
+    }
+    std::string lines;
+    for (const auto& d : extracted->divergences) lines += "belvarn: " + belvarn_formats::zugferd::extract::to_string(d) + "\n";
+    warn(lines);
+    const std::string_view payload(reinterpret_cast<const char*>(extracted->payload.data()), extracted->payload.size());
+    if (auto error = write_out(c.output, payload)) return std::unexpected(std::move(*error));
+    return 0;
+}
 Outcome run_embed(command::Embed) { return not_available("embed"); }
 Outcome run_diff(command::Diff) { return not_available("diff"); }
 Outcome run_inspect(command::Inspect) { return not_available("inspect"); }
@@ -258,7 +271,7 @@ Outcome run(Command command) {
         Overloaded{
             [](command::Validate& c) { return run_validate(std::move(c)); },
             [](command::Convert& c) { return run_convert(c); },
-            [](command::Extract& c) { return run_extract(std::move(c)); },
+            [](command::Extract& c) { return run_extract(c); },
             [](command::Embed& c) { return run_embed(std::move(c)); },
             [](command::Diff& c) { return run_diff(std::move(c)); },
             [](command::Inspect& c) { return run_inspect(std::move(c)); },

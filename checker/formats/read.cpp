@@ -61,11 +61,14 @@ std::expected<Read, Error> read(std::string_view bytes) { return read_with(bytes
 std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limits& limits,
                                      const xml::Limits& xml_limits) {
     if (is_pdf(bytes)) {
-        // The hybrid PDF container is not wired in yet: until the extraction lands,
-        // every PDF is refused as unreadable.
-        (void)limits;
-        return std::unexpected(Error{Error::Pdf{zugferd::Error{zugferd::Error::Unreadable{
-            "this build does not read hybrid PDF yet"}}}});
+        auto extracted = zugferd::extract::extract(bytes, limits);
+        if (!extracted) return std::unexpected(Error{Error::Pdf{std::move(extracted.error())}});
+        const std::string_view payload(reinterpret_cast<const char*>(extracted->payload.data()),
+                                       extracted->payload.size());
+        auto read = read_xml(payload, xml_limits);
+        if (!read) return read;
+        read->extracted = std::move(*extracted);
+        return read;
     }
     return read_xml(bytes, xml_limits);
 }

@@ -1,4 +1,5 @@
 #include "formats/read.hpp"
+#include "formats/zugferd/extract/testing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,26 @@ TEST(Read, EmptyElementsAtOnePathMakeOneEntry) {
 TEST(Read, SyntaxNames) {
     EXPECT_EQ(to_string(Syntax::ubl), "UBL 2.1");
     EXPECT_EQ(to_string(Syntax::cii), "UN/CEFACT CII D16B");
+}
+
+TEST(ReadWith, ReadsThePayloadOfAHybridAndKeepsWhatWasExtracted) {
+    zugferd::extract::testing::Hybrid h;
+    h.relationship = "/Data";
+    const auto got = read_with(zugferd::extract::testing::build(h), zugferd::Limits{});
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(got->extracted);
+    EXPECT_EQ(got->syntax, Syntax::cii);
+    EXPECT_EQ(got->invoice.specification_id, "urn:cen.eu:en16931:2017");
+    EXPECT_EQ(zugferd::extract::debug(got->extracted->divergences), "[Relationship { found: \"Data\", profile: En16931 }]");
+    const auto entries = container_entries(got->extracted->divergences);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].kind, report::Kind::container);
+
+    zugferd::extract::testing::Hybrid broken;
+    broken.payload = "<a>";
+    const auto not_xml = read_with(zugferd::extract::testing::build(broken), zugferd::Limits{});
+    ASSERT_FALSE(not_xml);
+    EXPECT_TRUE(std::holds_alternative<Error::Xml>(not_xml.error().value));
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ struct Builder {
         const std::size_t at = out.size();
         out += "xref\n0 " + std::to_string(size) + "\n";
         for (std::uint32_t n = 0; n < size; ++n) {
-            char line[21];
+            char line[32];  // room for what the format could print, not only what it does
             if (where[n]) std::snprintf(line, sizeof line, "%010zu 00000 n\r\n", where[n]);
             else std::snprintf(line, sizeof line, "%010u 65535 f\r\n", 0u);
             out += line;

@@ -1,6 +1,6 @@
 #include "formats/xml/xml.hpp"
 
-#include <expat.h>
+#include "formats/xml/expat.hpp"
 
 #include <algorithm>
 #include <array>
@@ -86,8 +86,7 @@ Nesting nesting(std::string_view t) {
 
 namespace {
 
-// expat reports "namespace-URI SEP local-name"; no XML name or URI can hold U+0001
-constexpr char ns_separator = '\x01';
+using expat::ns_separator;
 
 constexpr std::string_view doctype_message = "a document type declaration is not allowed";
 
@@ -373,10 +372,6 @@ void on_entity(void* user, const XML_Char*, int, const XML_Char*, int, const XML
     builder(user).fail_here(doctype_message);
 }
 
-struct ParserDeleter {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-
 // The reader's own message without a trailing " at {line}:{column}": the error prints
 // the position itself.
 std::string without_position(std::string message, std::uint32_t line, std::uint32_t column) {
@@ -401,9 +396,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
     tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
 
-    // the decoded text is UTF-8 whatever its declaration says
-    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", ns_separator));
-    if (!parser) throw std::bad_alloc();
+    const expat::Parser parser = expat::namespace_parser();
     Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .open = {{0, none, 0}}};
     XML_SetUserData(parser.get(), &b);
     XML_SetElementHandler(parser.get(), on_start, on_end);
@@ -423,14 +416,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     constexpr std::size_t whole_up_to = std::size_t{1} << 20;
     static_assert(piece <= INT_MAX && whole_up_to <= INT_MAX);
     const std::size_t step = text.size() <= whole_up_to ? whole_up_to : piece;
-    std::size_t pos = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const std::size_t n = std::min(step, text.size() - pos);
-        const bool last = pos + n == text.size();
-        status = XML_Parse(parser.get(), text.data() + pos, static_cast<int>(n), last ? XML_TRUE : XML_FALSE);
-        pos += n;
-    } while (status == XML_STATUS_OK && pos < text.size());
+    const XML_Status status = expat::feed(parser.get(), text, step);
 
     if (b.failure) return std::unexpected(std::move(*b.failure));
     if (status != XML_STATUS_OK) {
