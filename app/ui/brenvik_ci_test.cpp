@@ -2,6 +2,7 @@
 
 #include "qt_druck_test.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -55,6 +56,14 @@ TEST(BrenvikCI, WithoutNunitoTheSystemFontTakesTheWeight) {
         EXPECT_EQ(f.weight(), c.erwartet);
         EXPECT_DOUBLE_EQ(f.pointSizeF(), 12.5);
     }
+}
+
+TEST(BrenvikCI, InstalledFontsBeforeTheSourceTree) {
+    const QStringList ordner = schriftordner();
+    ASSERT_EQ(ordner.size(), 2);
+    EXPECT_EQ(QDir::cleanPath(ordner[0]),
+              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/morvelle/Fonts")));
+    EXPECT_EQ(ordner[1], QStringLiteral(MORVELLE_SCHRIFTEN_QUELLE));
 }
 
 TEST(BrenvikCI, EveryShippedFileIsNunito) {
