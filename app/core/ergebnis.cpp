@@ -27,16 +27,6 @@ QString statusWort(Status s) {
     std::unreachable();
 }
 
-QString schwereWort(Schwere s) {
-    switch (s) {
-    case Schwere::fatal: return QStringLiteral("Schwerer Fehler");
-    case Schwere::error: return QStringLiteral("Fehler");
-    case Schwere::warning: return QStringLiteral("Warnung");
-    case Schwere::information: return QStringLiteral("Hinweis");
-    }
-    std::unreachable();
-}
-
 template <class Zaehlt>
 qint64 zaehlen(const QList<Pruefung>& pruefungen, Zaehlt zaehlt) {
     qint64 anzahl = 0;
@@ -46,6 +36,16 @@ qint64 zaehlen(const QList<Pruefung>& pruefungen, Zaehlt zaehlt) {
 }
 
 }  // namespace
+
+QString schwereWort(Schwere s) {
+    switch (s) {
+    case Schwere::fatal: return QStringLiteral("Schwerer Fehler");
+    case Schwere::error: return QStringLiteral("Fehler");
+    case Schwere::warning: return QStringLiteral("Warnung");
+    case Schwere::information: return QStringLiteral("Hinweis");
+    }
+    std::unreachable();
+}
 
 QStringView rohwert(Status s) {
     switch (s) {

@@ -21,6 +21,8 @@ enum class Schwere : std::uint8_t { fatal, error, warning, information };
 // the stored text values ("valid", "invalid", "fehler"; "fatal" ... "information")
 QStringView rohwert(Status);
 QStringView rohwert(Schwere);
+// the German word of the copied text and the printed report ("Schwerer Fehler" ... "Hinweis")
+QString schwereWort(Schwere);
 
 struct Meldung {
     std::optional<QString> regel;
