@@ -1,6 +1,8 @@
-// The invoice JSON envelope in, the model out: the reader alone on generated envelopes of
-// 1,000 to 4,000 invoice lines (the time should grow linearly with the lines).
+// The invoice JSON envelope in, the model out, and back: the reader alone on generated
+// envelopes of 1,000 to 4,000 invoice lines, the writer from their model to a value tree,
+// and the reader on the writer's pretty text (the time should grow linearly with the lines).
 #include "core/invoice/invoice.hpp"
+#include "core/invoice/round_trip_testing.hpp"
 #include "core/json/json.hpp"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -159,10 +162,56 @@ void BM_invoice_json_read(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(state.range(0));
 }
 
+// the model of the generated envelope; nothing when it does not read (the run is skipped)
+std::optional<belvarn::invoice::Invoice> generated(benchmark::State& state) {
+    auto invoice = belvarn::invoice::Invoice::deserialize(envelope(static_cast<int>(state.range(0))));
+    if (invoice) return std::move(*invoice);
+    state.SkipWithError(belvarn::json::to_string(invoice.error()).c_str());
+    return std::nullopt;
+}
+
+void BM_invoice_json_write(benchmark::State& state) {
+    const auto invoice = generated(state);
+    if (!invoice) return;
+    for (auto _ : state) {
+        auto tree = belvarn::invoice::Invoice::serialize(*invoice);
+        benchmark::DoNotOptimize(tree);
+    }
+    state.counters["invoices/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["lines"] = static_cast<double>(state.range(0));
+}
+
+// what the writer's tree looks like as pretty text, read back
+void BM_invoice_json_read_written(benchmark::State& state) {
+    const auto invoice = generated(state);
+    if (!invoice) return;
+    const std::string input = belvarn::invoice::testing::pretty_text(*invoice);
+    for (auto _ : state) {
+        auto back = belvarn::invoice::Invoice::deserialize(input);
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+    state.counters["lines"] = static_cast<double>(state.range(0));
+}
+
 }  // namespace
 
 // the fastest repetition too: on a shared machine the median carries the neighbours' load
 BENCHMARK(BM_invoice_json_read)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::ranges::min_element(v); });
+
+BENCHMARK(BM_invoice_json_write)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::ranges::min_element(v); });
+BENCHMARK(BM_invoice_json_read_written)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

@@ -1,6 +1,7 @@
 // The XRechnung test suite written as CII and as UBL: schema-valid by xmllint against the
 // target's schema, and read back to the same model, accepted, wherever nothing was dropped.
 
+#include "core/invoice/round_trip_testing.hpp"
 #include "formats/read.hpp"
 #include "formats/record/testing.hpp"
 #include "formats/receive/receive.hpp"
@@ -31,15 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using record::testing::brief;
 
-// The model without what only tells how the source was written: the payment means kinds
-// its reader met and the line documents it counted. The writers write the model's one
-// kind of payment means and no other line documents, so these come back as the target
-// syntax has them.
-belvarn::invoice::Invoice as_written(belvarn::invoice::Invoice invoice) {
-    if (invoice.payment) invoice.payment->met = {};
-    for (auto& line : invoice.lines) line.other_references = 0;
-    return invoice;
-}
+// The writers write the model's one kind of payment means and no other line documents,
+// so these come back as the target syntax has them.
+using belvarn::invoice::testing::as_written;
 
 const fs::path suite = xml::corpus::root / "xrechnung-testsuite";
 const fs::path schema = "../shared/data/cii/schema/CrossIndustryInvoice_100pD16B.xsd";

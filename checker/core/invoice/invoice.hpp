@@ -64,6 +64,10 @@ struct Invoice {
     // Reads the invoice JSON envelope {"belvarn": "0.10", "invoice": body} in one pass:
     // the whole invoice, or the first fault with its line and column.
     static std::expected<Invoice, belvarn::json::Error> deserialize(std::string_view bytes);
+    // The envelope as a value tree: {"belvarn": "0.10", "invoice": body}, every object's
+    // keys in byte order, every key written (absent values null) but an Identifier's
+    // absent scheme and scheme version. The tree owns its texts.
+    static std::expected<belvarn::json::Value, belvarn::json::Error> serialize(const Invoice& invoice);
 
     friend bool operator==(const Invoice&, const Invoice&) = default;
 };
@@ -75,5 +79,16 @@ std::vector<codes::VatCategory> categories_used(const Invoice& invoice);
 // The invoice JSON envelope: {"belvarn": version, "invoice": body}.
 inline constexpr std::string_view envelope_version = "0.10";
 inline constexpr std::string_view envelope_description = R"(an Invoice envelope {"belvarn": "0.10", "invoice": …})";
+
+namespace json {
+
+// An invoice seen as the envelope's body: what diff compares.
+struct Out {
+    const Invoice& invoice;
+};
+// The body alone as a value tree.
+std::expected<belvarn::json::Value, belvarn::json::Error> serialize(Out out);
+
+}  // namespace json
 
 }  // namespace belvarn::invoice

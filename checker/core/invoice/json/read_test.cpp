@@ -1,4 +1,5 @@
 #include "core/invoice/invoice.hpp"
+#include "core/invoice/json/testing.hpp"
 #include "core/numeric/decimal.hpp"
 
 #include <gtest/gtest.h>
@@ -13,33 +14,11 @@
 namespace belvarn::invoice {
 namespace {
 
-// The smallest body that reads, and ways to add to it.
-constexpr std::string_view party = R"({"address":{},"contact":{}})";
-const std::string minimal_body = std::string(R"({"kind":"Invoice","seller":)") + std::string(party) + R"(,"buyer":)" +
-                                 std::string(party) +
-                                 R"(,"totals":{"line_total":"0","taxable_total":"0","gross_total":"0","due":"0"}})";
-
-std::string envelope(std::string_view body) { return R"({"belvarn":"0.10","invoice":)" + std::string(body) + "}"; }
-
-// the smallest body with more keys after its own
-std::string body_with(std::string_view keys) {
-    std::string body = minimal_body;
-    body.pop_back();
-    return body + "," + std::string(keys) + "}";
-}
-
-// a line with only its required keys, and more
-std::string line_with(std::string_view keys, std::string_view item = "{}") {
-    std::string line = R"({"id":"1","quantity":"1","unit_code":"C62","net_amount":"0",)"
-                       R"("price":{"net_price":"0"},"vat":{"category":"S"},"item":)" +
-                       std::string(item);
-    if (!keys.empty()) line += "," + std::string(keys);
-    return line + "}";
-}
+using namespace json::testing;
 
 std::string read(std::string_view input) {
     const auto got = Invoice::deserialize(input);
-    return got ? "ok" : json::to_string(got.error());
+    return got ? "ok" : belvarn::json::to_string(got.error());
 }
 
 TEST(InvoiceJson, ReadsOrNamesTheFaultAndWhere) {
@@ -161,7 +140,7 @@ TEST(InvoiceJson, ReadsOrNamesTheFaultAndWhere) {
 // The message of a read that must fail, or "ok".
 std::string message_of(std::string_view input) {
     const auto got = Invoice::deserialize(input);
-    return got ? "ok" : json::message(got.error());
+    return got ? "ok" : belvarn::json::message(got.error());
 }
 
 TEST(InvoiceJson, TheSmallestBodyIsTheEmptyInvoice) {
@@ -173,7 +152,7 @@ TEST(InvoiceJson, TheSmallestBodyIsTheEmptyInvoice) {
     twice.pop_back();
     twice += R"(,"invoice":)" + body_with(R"("number":"2")").replace(9, 7, "CreditNote") + "}";
     const auto second = Invoice::deserialize(twice);
-    ASSERT_TRUE(second.has_value()) << json::to_string(second.error());
+    ASSERT_TRUE(second.has_value()) << belvarn::json::to_string(second.error());
     EXPECT_EQ(second->kind, DocumentKind::CreditNote);
     EXPECT_EQ(second->number, "2");
 }
@@ -187,7 +166,7 @@ TEST(InvoiceJson, ReadsEveryKindOfValueIntoTheModel) {
         R"("lines":[)" + line_with(R"("allowances":[{"amount":" 20.5 "}])") + "]," +
         R"("extensions":{"sub_invoice_lines":[[2,[]],[0,[{"id":"s","net_amount":"1","item":{},"quantity":{"value":2.50}}]],[0,[]]]})");
     const auto got = Invoice::deserialize(envelope(body));
-    ASSERT_TRUE(got.has_value()) << json::to_string(got.error());
+    ASSERT_TRUE(got.has_value()) << belvarn::json::to_string(got.error());
     EXPECT_EQ(got->issue_date, (Date{.year = 2024, .month = 5, .day = 1}));
     ASSERT_EQ(got->notes.size(), 2U);
     EXPECT_EQ(got->notes[0].note, " kept ");
@@ -248,7 +227,7 @@ TEST(InvoiceJson, DecimalsKeepTheirScaleOrTheirOwnDigits) {
         const auto got = Invoice::deserialize(envelope(body_with(
             R"("vat_breakdown":[{"taxable_amount":"0","tax_amount":"0","category":"S","rate":)" + std::string(c.json) +
             "}]")));
-        ASSERT_TRUE(got.has_value()) << json::to_string(got.error());
+        ASSERT_TRUE(got.has_value()) << belvarn::json::to_string(got.error());
         ASSERT_TRUE(got->vat_breakdown.at(0).rate.has_value());
         EXPECT_EQ(numeric::to_string(got->vat_breakdown[0].rate->value), c.want);
     }

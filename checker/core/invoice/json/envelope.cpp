@@ -1,6 +1,8 @@
-// Reading the invoice JSON envelope: one pass from the pull reader straight into the
-// model, no value tree between. Every record is read by one function over a static
-// table of its keys in declaration order; the table serves the object and the array form.
+// The invoice JSON envelope. Reading: one pass from the pull reader straight into the
+// model, no value tree between. Writing: the model into a value tree, keys in byte order.
+// Every record is read and written over one static table of its keys in declaration
+// order, so no key can be read but not written; the table serves the object and the
+// array form.
 
 #include "core/invoice/invoice.hpp"
 #include "core/json/json.hpp"
@@ -8,7 +10,9 @@
 #include "core/numeric/numeric.hpp"
 #include "core/text/text.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -286,13 +290,15 @@ Done read(In& in, std::vector<T>& out) {
 // Records
 
 // One key of a record: its name, whether it must be there, whether it has a default
-// (lists and the extension record: the array form may end before it), and its reader.
+// (lists and the extension record: the array form may end before it), its reader, and
+// its writer, which adds the member to the record's object (or leaves it out).
 template <class R>
 struct Key {
     std::string_view name;
     bool required = false;
     bool has_default = false;
     Done (*read)(In&, R&) = nullptr;
+    void (*write)(const R&, std::string_view name, js::Object&) = nullptr;
 };
 
 template <class>
@@ -315,19 +321,69 @@ Done read_member(In& in, typename MemberOf<decltype(member)>::record& record) {
     return read(in, record.*member);
 }
 
-enum Need : bool { optional = false, required = true };
-
-template <auto member>
-constexpr Key<typename MemberOf<decltype(member)>::record> key(std::string_view name, Need need = optional) {
-    return {.name = name,
-            .required = need == required,
-            .has_default = defaults<typename MemberOf<decltype(member)>::type>,
-            .read = &read_member<member>};
-}
-
 // The keys of each record in declaration order. The names are the members' names.
 template <class R>
 struct Form;
+
+template <class R>
+concept Record = requires { Form<R>::keys; };
+
+template <Record R>
+js::Value value(const R& record);
+
+js::Value value(const std::string& text) { return {text}; }
+js::Value value(const Date& date) { return {date::to_string(date)}; }
+js::Value value(InvoiceAmount amount) { return {amount::to_string(amount)}; }
+js::Value value(const numeric::Decimal& decimal);
+js::Value value(const Quantity& q) { return value(q.value); }
+js::Value value(const Percentage& p) { return value(p.value); }
+js::Value value(const UnitPriceAmount& p) { return value(p.value); }
+js::Value value(std::byte b);
+js::Value value(DocumentKind kind);
+js::Value value(const PaymentMeans& means);
+js::Value value(const Attachment& attachment);
+js::Value value(const extensions::SubLines& pair);
+
+template <class T>
+js::Value value(const std::optional<T>& v) {
+    if (!v) return {nullptr};
+    return value(*v);
+}
+
+template <class T>
+js::Value value(const std::vector<T>& list) {
+    js::Array out;
+    out.reserve(list.size());
+    for (const T& element : list) out.push_back(value(element));
+    return {std::move(out)};
+}
+
+template <auto member>
+void write_member(const typename MemberOf<decltype(member)>::record& record, std::string_view name, js::Object& out) {
+    out.push_back({std::string(name), value(record.*member)});
+}
+
+// an Identifier's scheme and scheme version: left out rather than null
+template <auto member>
+void write_present(const typename MemberOf<decltype(member)>::record& record, std::string_view name,
+                   js::Object& out) {
+    if (record.*member) write_member<member>(record, name, out);
+}
+
+enum Need : bool { optional = false, required = true };
+enum Absent : bool { as_null = false, left_out = true };
+
+template <auto member, Absent absent = as_null>
+constexpr Key<typename MemberOf<decltype(member)>::record> key(std::string_view name, Need need = optional) {
+    Key<typename MemberOf<decltype(member)>::record> k{.name = name,
+                                                       .required = need == required,
+                                                       .has_default = defaults<typename MemberOf<decltype(member)>::type>,
+                                                       .read = &read_member<member>};
+    if constexpr (absent == left_out) k.write = &write_present<member>;
+    else k.write = &write_member<member>;
+    return k;
+}
+
 
 #define BELVARN_KEY(record, member, ...) key<&record::member>(#member __VA_OPT__(, ) __VA_ARGS__)
 
@@ -335,8 +391,8 @@ template <>
 struct Form<Identifier> {
     static constexpr std::array keys{
         BELVARN_KEY(Identifier, content, required),
-        BELVARN_KEY(Identifier, scheme),
-        BELVARN_KEY(Identifier, scheme_version),
+        key<&Identifier::scheme, left_out>("scheme"),
+        key<&Identifier::scheme_version, left_out>("scheme_version"),
     };
 };
 
@@ -686,13 +742,32 @@ struct Form<Invoice> {
 
 #undef BELVARN_KEY
 
-template <class R>
-concept Record = requires { Form<R>::keys; };
 
 // "struct Party with 10 elements"
 template <Record R>
 std::string length_description() {
     return std::string(R::type_description) + " with " + std::to_string(Form<R>::keys.size()) + " elements";
+}
+
+// The positions of a record's keys in the byte order of their names: the order of the
+// written object.
+template <Record R>
+constexpr auto byte_order() {
+    constexpr auto& keys = Form<R>::keys;
+    std::array<std::uint8_t, keys.size()> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint8_t>(i);
+    std::ranges::sort(order, [&](std::uint8_t a, std::uint8_t b) { return keys[a].name < keys[b].name; });
+    return order;
+}
+
+template <Record R>
+js::Value value(const R& record) {
+    static constexpr auto& keys = Form<R>::keys;
+    static constexpr auto order = byte_order<R>();
+    js::Object out;
+    out.reserve(keys.size());
+    for (const std::uint8_t i : order) keys[i].write(record, keys[i].name, out);
+    return {std::move(out)};
 }
 
 template <Record R>
@@ -814,6 +889,31 @@ Done read(In& in, extensions::SubLines& out) {
     return close_array(in);
 }
 
+js::Value value(const numeric::Decimal& decimal) {
+    std::array<char, numeric::max_chars> text{};
+    const char* end = numeric::to_chars(text.data(), decimal);
+    return {std::string(text.data(), static_cast<std::size_t>(end - text.data()))};
+}
+
+js::Value value(std::byte b) { return {js::Number{std::to_string(std::to_integer<unsigned>(b))}}; }
+
+js::Value value(DocumentKind kind) { return {std::string(kind_names[static_cast<std::size_t>(kind)])}; }
+
+js::Value value(const PaymentMeans& means) {
+    js::Object out;
+    std::visit([&](const auto& v) { out.push_back({std::string(payment_means_names[means.index()]), value(v)}); },
+               means);
+    return {std::move(out)};
+}
+
+js::Value value(const Attachment& attachment) {
+    return value(attachment::Parts{attachment.content, attachment.mime_code, attachment.filename});
+}
+
+js::Value value(const extensions::SubLines& pair) {
+    return {js::Array{{js::Number{std::to_string(pair.first)}}, value(pair.second)}};
+}
+
 // ---------------------------------------------------------------------------------------
 // The envelope
 
@@ -887,5 +987,19 @@ std::expected<Invoice, js::Error> read_envelope(std::string_view bytes) {
 std::expected<Invoice, belvarn::json::Error> Invoice::deserialize(std::string_view bytes) {
     return read_envelope(bytes);
 }
+
+std::expected<belvarn::json::Value, belvarn::json::Error> Invoice::serialize(const Invoice& invoice) {
+    auto body = json::serialize(json::Out{invoice});
+    if (!body) return std::unexpected(std::move(body.error()));
+    // belvarn before invoice: byte order
+    return js::Value{js::Object{{std::string(version_key), {std::string(envelope_version)}},
+                                {std::string(body_key), std::move(*body)}}};
+}
+
+namespace json {
+
+std::expected<belvarn::json::Value, belvarn::json::Error> serialize(Out out) { return value(out.invoice); }
+
+}  // namespace json
 
 }  // namespace belvarn::invoice
