@@ -99,7 +99,9 @@ public:
     bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
     bool contains(std::string_view part) const noexcept { return view().find(part) != std::string_view::npos; }
     std::size_t find(std::string_view part, std::size_t from = 0) const noexcept { return view().find(part, from); }
-    std::size_t find_last_of(std::string_view set) const noexcept { return view().find_last_of(set); }
+    std::size_t find_last_of(char c, std::size_t from = std::string_view::npos) const noexcept {
+        return view().find_last_of(c, from);
+    }
     std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
         return std::string(view().substr(from, count));
     }
