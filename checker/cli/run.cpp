@@ -66,9 +66,11 @@ Outcome run_validate(command::Validate c) {
         documents.push_back({.path = std::move(path), .received = std::move(*received)});
     }
     if (!c.quiet) {
+        std::optional<std::string> error;
         std::string out;
-        output::validation(out, documents, c.format);
-        if (auto error = write_out(std::nullopt, out)) return std::unexpected(std::move(*error));
+        output::validation(out, documents, c.format, spill_to_stdout(error));
+        if (!error) error = write_out(std::nullopt, out);
+        if (error) return std::unexpected(std::move(*error));
     }
     if (failed) return 1;
     return 0;

@@ -96,4 +96,11 @@ std::optional<std::string> write_out(const std::optional<std::filesystem::path>&
     return std::nullopt;
 }
 
+belvarn::text::Spill spill_to_stdout(std::optional<std::string>& error) {
+    return {.drain = [&error](std::string& piece) {
+        if (!error) error = write_out(std::nullopt, piece);
+        piece.clear();
+    }};
+}
+
 }  // namespace belvarn_cli

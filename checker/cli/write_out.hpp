@@ -1,5 +1,8 @@
 #pragma once
-// Writing a subcommand's whole output in one piece, to a file or to standard output.
+// Writing a subcommand's whole output in one piece, to a file or to standard output,
+// or to standard output in pieces as it is made.
+
+#include "core/text/text.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -16,5 +19,10 @@ namespace belvarn_cli {
 // no failure. Gives nothing, or the message of the failure, naming the path given.
 std::optional<std::string> write_out(const std::optional<std::filesystem::path>& path,
                                      std::string_view bytes);
+
+// Hands each piece to write_out on standard output: a report of hundreds of megabytes
+// need not be held whole. The first failure's message goes to error; pieces after it
+// are dropped, as the whole output would have failed.
+belvarn::text::Spill spill_to_stdout(std::optional<std::string>& error);
 
 }  // namespace belvarn_cli

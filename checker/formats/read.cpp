@@ -102,8 +102,10 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
     Read out;
     out.syntax = *syntax;
     out.entries.reserve(hits.size());
+    report::Interned interned;  // millions of repeats share a few paths and messages
     for (const xml::Duplicate& hit : hits) {
         out.entries.push_back(xml::duplicate_entry(hit, is_cii ? "the D16B schema" : "the UBL 2.1 schema"));
+        interned.share(out.entries.back());
     }
     // the reader sees the document without the further occurrences
     std::string cut;
@@ -130,8 +132,11 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
         ubl::read::Reader reader;
         read_with(reader);
     }
-    out.entries.insert(out.entries.end(), std::make_move_iterator(read_entries.begin()),
-                       std::make_move_iterator(read_entries.end()));
+    out.entries.reserve(out.entries.size() + read_entries.size());
+    for (report::Entry& e : read_entries) {
+        interned.share(e);
+        out.entries.push_back(std::move(e));
+    }
     return out;
 }
 

@@ -20,14 +20,14 @@ std::vector<belvarn::report::Report> interchanges(std::span<const Received> docu
     return out;
 }
 
-void validation_text(std::string& out, std::span<const Received> documents) {
+void validation_text(std::string& out, std::span<const Received> documents, const belvarn::text::Spill& spill) {
     std::array<std::size_t, 3> counts{};  // by recommendation, in its order
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const Received& d = documents[i];
         if (i > 0) out += '\n';
         out += input::display(d.path);
         out += '\n';
-        out += belvarn_formats::receive::to_string(d.received);
+        belvarn_formats::receive::append(out, d.received, spill);
         out += '\n';
         ++counts.at(static_cast<std::size_t>(d.received.recommendation));
     }
@@ -58,21 +58,21 @@ belvarn::report::Report interchange(const std::filesystem::path& path,
     return report;
 }
 
-void validation(std::string& out, std::span<const Received> documents, Format format) {
+void validation(std::string& out, std::span<const Received> documents, Format format,
+                const belvarn::text::Spill& spill) {
     switch (format) {
-    case Format::text: return validation_text(out, documents);
-    case Format::json: return validation_json(out, documents);
+    case Format::text: return validation_text(out, documents, spill);
+    case Format::json: return validation_json(out, documents, spill);
     case Format::svrl: return validation_svrl(out, documents);
     }
     std::unreachable();
 }
 
-void validation_json(std::string& out, std::span<const Received> documents) {
-    belvarn::json::Writer writer(out, belvarn::json::Layout::pretty);
+void validation_json(std::string& out, std::span<const Received> documents, const belvarn::text::Spill& spill) {
+    belvarn::json::Writer writer(out, belvarn::json::Layout::pretty, spill);
     writer.begin_array();
-    for (const belvarn::report::Report& report : interchanges(documents)) {
-        belvarn::report::serialize(report, writer);
-    }
+    // one interchange report at a time: each may hold millions of entries
+    for (const Received& d : documents) belvarn::report::serialize(interchange(d.path, d.received), writer);
     writer.end_array();
     out += '\n';
 }

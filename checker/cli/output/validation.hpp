@@ -1,10 +1,11 @@
 #pragma once
 // What `validate` prints: the received documents in command-line order, as text for a
 // person, as a JSON array of interchange reports, or as SVRL. Renderers only append
-// to a buffer; the branch writes it in one piece.
+// to a buffer; the branch writes what the spill has not taken.
 
 #include "cli/output/format.hpp"
 #include "core/report/report.hpp"
+#include "core/text/text.hpp"
 #include "formats/receive/receive.hpp"
 
 #include <filesystem>
@@ -25,10 +26,11 @@ belvarn::report::Report interchange(const std::filesystem::path& path,
                                     const belvarn_formats::receive::Received& received);
 
 // Dispatches by format to the text form, validation_json or validation_svrl.
-void validation(std::string& out, std::span<const Received> documents, Format format);
+void validation(std::string& out, std::span<const Received> documents, Format format,
+                const belvarn::text::Spill& spill = {});
 
 // One pretty-printed array, one report per document, and a line feed.
-void validation_json(std::string& out, std::span<const Received> documents);
+void validation_json(std::string& out, std::span<const Received> documents, const belvarn::text::Spill& spill = {});
 
 // One report without a required report: its SVRL as it is. Otherwise every SVRL
 // document after a comment line naming its source and "as declared" or "as required".

@@ -71,7 +71,8 @@ int hex_value(char c) {
 // ---------------------------------------------------------------------------------------
 // Writer
 
-Writer::Writer(std::string& out, Layout layout) : out_(&out), layout_(layout) {}
+Writer::Writer(std::string& out, Layout layout, text::Spill spill)
+    : out_(&out), layout_(layout), spill_(std::move(spill)) {}
 
 void Writer::line_break() {
     if (layout_ != Layout::pretty) return;
@@ -80,6 +81,7 @@ void Writer::line_break() {
 }
 
 void Writer::before_value() {
+    spill_(*out_);
     if (levels_.empty()) {
         assert(!started_ && "a writer writes one value");
         started_ = true;
@@ -137,7 +139,7 @@ void Writer::end_array() { close(false); }
 
 void Writer::string(std::string_view text) {
     before_value();
-    append_string(*out_, text);
+    append_string(*out_, text, spill_);  // a text of megabytes goes in pieces too
 }
 
 void Writer::string_or_null(std::optional<std::string_view> text) {
@@ -181,10 +183,19 @@ void Writer::number(std::string_view text) {
 
 bool Writer::complete() const { return started_ && levels_.empty(); }
 
-void append_string(std::string& out, std::string_view s) {
+void append_string(std::string& out, std::string_view s) { append_string(out, s, {}); }
+
+void append_string(std::string& out, std::string_view s, const text::Spill& spill) {
     static constexpr std::string_view hex = "0123456789abcdef";
+    // a piece ends where a character starts: the pieces read as the whole
+    constexpr std::size_t piece = 4096;
+    std::size_t next_piece = piece;
     out.push_back('"');
     for (std::size_t i = 0; i < s.size();) {
+        if (i >= next_piece) {
+            spill(out);
+            next_piece = i + piece;
+        }
         const auto b = static_cast<unsigned char>(s[i]);
         if (b >= 0x80) {
             const text::Decoded d = text::decode(s, i);

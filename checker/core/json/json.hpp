@@ -2,6 +2,8 @@
 // JSON: a streaming writer that appends to a std::string, a pull reader over a whole
 // document, and a small value tree on top of both.
 
+#include "core/text/text.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -28,7 +30,8 @@ enum class Layout : std::uint8_t {
 // this; nothing throws. The final line break, if any, is the caller's.
 class Writer {
 public:
-    explicit Writer(std::string& out, Layout layout = Layout::pretty);
+    // The spill sees the text between values, so a long document need not be held whole.
+    explicit Writer(std::string& out, Layout layout = Layout::pretty, text::Spill spill = {});
 
     void begin_object();
     void end_object();
@@ -63,6 +66,7 @@ private:
 
     std::string* out_;
     Layout layout_;
+    text::Spill spill_;
     std::vector<Level> levels_;
     bool started_ = false;
 };
@@ -71,6 +75,8 @@ private:
 // \u00xx in lower-case hex, everything else as its UTF-8 bytes. Invalid UTF-8 (a file
 // name, say) is written as U+FFFD so that the output is always valid JSON.
 void append_string(std::string& out, std::string_view text);
+// The same, the spill seeing the output between characters.
+void append_string(std::string& out, std::string_view text, const text::Spill& spill);
 
 // Whether text is exactly one number of the JSON grammar.
 bool is_number(std::string_view text);

@@ -4,6 +4,7 @@
 // validation run here, then the formats layer, the receive decision and the command line.
 
 #include "core/json/json.hpp"
+#include "core/text/text.hpp"
 #include "core/validation/validation.hpp"
 
 #include <cstdint>
@@ -34,16 +35,17 @@ struct Identity {
     std::optional<std::string> issue_date;
 };
 
-// One entry of the formats layer.
+// One entry of the formats layer. Its texts are shared with the entry it was made from:
+// a document may hold millions of entries, which must not be held twice.
 struct DocumentEntry {
-    std::string kind;
-    std::string level;  // "fatal", "warning" or "information"
-    std::string path;   // the document's own syntax path
-    std::optional<std::string> term;
-    std::optional<std::string> value;
-    std::optional<std::string> rule;
-    std::string message;
-    std::optional<std::string> hint;
+    std::string_view kind;   // a word of the kinds' table, never a made text
+    std::string_view level;  // "fatal", "warning" or "information"
+    text::Shared path;       // the document's own syntax path
+    std::optional<text::Shared> term;
+    std::optional<text::Shared> value;
+    std::optional<text::Shared> rule;
+    text::Shared message;
+    std::optional<text::Shared> hint;
 };
 
 struct Layer {

@@ -65,8 +65,8 @@ void property(std::string& out, std::string_view property, std::string_view cont
 void layer_entries(std::string& out, const report::Layer& layer) {
     for (const auto& e : layer.entries) {
         const std::string_view element = e.level == "information" ? "svrl:successful-report" : "svrl:failed-assert";
-        const std::string id = std::string(test_prefix) + layer.name + ":" + e.kind;
-        const std::string test = std::string(test_prefix) + e.kind;
+        const std::string id = std::string(test_prefix) + layer.name + ":" + std::string(e.kind);
+        const std::string test = std::string(test_prefix) + std::string(e.kind);
         out.append("  ");
         start_tag(out, element, {{"id", id}, {"flag", e.level}, {"location", e.path}, {"test", test}});
         if (e.hint) diagnostic(out, *e.hint);

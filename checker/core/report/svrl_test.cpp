@@ -180,7 +180,8 @@ TEST(Svrl, CommentNeverHoldsTwoHyphens) {
 
 // Texts a report can carry that XML would choke on, everywhere they can stand.
 std::vector<Report> hostile_reports() {
-    const std::string nasty = "-- a\x01\x0c\xEF\xBF\xBE\xEF\xBF\xBF\xff\xc0 ]]> <b a=\"'\"> & -";
+    // static: an entry's kind and level view their text
+    static const std::string nasty = "-- a\x01\x0c\xEF\xBF\xBE\xEF\xBF\xBF\xff\xc0 ]]> <b a=\"'\"> & -";
     std::vector<Report> reports;
     reports.push_back(Report{});
     reports.push_back(full_report());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace belvarn::text {
@@ -323,6 +324,35 @@ std::string list_form_of(const Items& items) {
 
 std::string list_form(std::span<const std::string_view> items) { return list_form_of(items); }
 std::string list_form(std::span<const std::string> items) { return list_form_of(items); }
+
+// The count and the characters in one allocation. Not shared between threads.
+struct Shared::Block {
+    std::size_t count;
+    std::size_t size;
+    char* characters() { return reinterpret_cast<char*>(this + 1); }
+};
+
+Shared::Shared(std::string_view text) {
+    if (text.empty()) return;
+    void* memory = ::operator new(sizeof(Block) + text.size());
+    block_ = ::new (memory) Block{.count = 1, .size = text.size()};
+    std::memcpy(block_->characters(), text.data(), text.size());
+}
+
+Shared::Shared(const Shared& other) noexcept : block_(other.block_) {
+    if (block_ != nullptr) ++block_->count;
+}
+
+Shared::~Shared() {
+    if (block_ == nullptr || --block_->count > 0) return;
+    block_->~Block();
+    ::operator delete(block_);
+}
+
+std::string_view Shared::view() const noexcept {
+    if (block_ == nullptr) return {};
+    return {block_->characters(), block_->size};
+}
 
 std::string display_lossy(std::string_view bytes) {
     std::string out;

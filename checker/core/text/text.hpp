@@ -2,17 +2,32 @@
 // Text helpers shared by every module: UTF-8 by scalar value, Unicode white space,
 // full case mapping and the quoted form used in messages.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace belvarn::text {
 
 inline constexpr char32_t replacement_character = U'\uFFFD';
+
+// Where a long output goes in pieces instead of as one text: once a buffer holds `at`
+// bytes, `drain` takes them and leaves it empty. Without a drain the buffer just grows.
+struct Spill {
+    std::function<void(std::string&)> drain{};
+    std::size_t at = std::size_t{64} * 1024;
+
+    void operator()(std::string& out) const {
+        if (drain && out.size() >= at) drain(out);
+    }
+};
 
 // One step of UTF-8 decoding. An invalid or truncated sequence yields U+FFFD and
 // consumes one byte, so every byte is seen exactly once.
@@ -56,6 +71,51 @@ std::string ascii_upper(std::string_view s);
 
 // Whether the quoted form writes the scalar as it is (printable) or escaped.
 bool is_printable(char32_t c);
+
+// An immutable text every copy shares: a copy costs a count, not the characters. Report
+// entries hold their texts so, as a million repeats of one element must not hold a
+// million copies of its path and message. Empty when default-made.
+class Shared {
+public:
+    Shared() = default;
+    Shared(std::string_view text);  // NOLINT: any text may be shared, as a string may be
+    Shared(const std::string& text) : Shared(std::string_view(text)) {}
+    Shared(const char* text) : Shared(std::string_view(text)) {}
+    Shared(const Shared& other) noexcept;
+    Shared(Shared&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    Shared& operator=(Shared other) noexcept {
+        std::swap(block_, other.block_);
+        return *this;
+    }
+    ~Shared();
+
+    std::string_view view() const noexcept;
+    // read as the string it stood for before it was shared
+    operator std::string_view() const noexcept { return view(); }  // NOLINT
+    operator std::string() const { return std::string(view()); }   // NOLINT
+    bool empty() const noexcept { return view().empty(); }
+    std::size_t size() const noexcept { return view().size(); }
+    bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+    bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
+    bool contains(std::string_view part) const noexcept { return view().find(part) != std::string_view::npos; }
+    std::size_t find(std::string_view part, std::size_t from = 0) const noexcept { return view().find(part, from); }
+    std::size_t find_last_of(char c, std::size_t from = std::string_view::npos) const noexcept {
+        return view().find_last_of(c, from);
+    }
+    std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
+        return std::string(view().substr(from, count));
+    }
+
+    friend bool operator==(const Shared& a, std::string_view b) noexcept { return a.view() == b; }
+    friend auto operator<=>(const Shared& a, std::string_view b) noexcept { return a.view() <=> b; }
+    friend std::string operator+(const Shared& a, std::string_view b) { return std::string(a.view()).append(b); }
+    friend std::string operator+(std::string_view a, const Shared& b) { return std::string(a).append(b.view()); }
+    friend std::ostream& operator<<(std::ostream& out, const Shared& s) { return out << s.view(); }
+
+private:
+    struct Block;
+    Block* block_ = nullptr;
+};
 
 // The quoted form of messages: "text" with \" \\ \t \r \n \0 and \u{hex} for
 // every other control or unprintable character. Invalid UTF-8 shows as U+FFFD.

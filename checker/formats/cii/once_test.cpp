@@ -115,7 +115,7 @@ TEST(CiiOnce, ReportsAndCutsRepeats) {
             EXPECT_EQ(e.rule, w.rule);
             EXPECT_EQ(e.value, w.value);
             if (!w.rule) {
-                EXPECT_NE(e.message.find("the D16B schema"), std::string::npos);
+                EXPECT_NE(e.message.view().find("the D16B schema"), std::string::npos);
             }
             if (!w.cut.empty()) {
                 const auto at = expected_cut.rfind(w.cut);  // the later occurrence goes

@@ -69,9 +69,38 @@ report::Report report_under(const Profile& profile, const Common& common, const 
     return r;
 }
 
+// What fatal_entries makes, after a lead. Measured first, as the text may run to tens of
+// megabytes (a million repeats) and must not be held twice while it grows.
+std::string with_fatal_entries(std::string lead, std::span<const Entry> entries) {
+    std::size_t size = lead.size();
+    bool first = true;
+    for (const Entry& e : entries) {
+        if (!is_fatal(e)) continue;
+        size += (first ? 0 : 2) + report::word(e.kind).size() + 1 + e.path.view().size() +
+                (e.term ? e.term->view().size() + 3 : 0);
+        first = false;
+    }
+    lead.reserve(size);
+    first = true;
+    for (const Entry& e : entries) {
+        if (!is_fatal(e)) continue;
+        if (!first) lead += "; ";
+        first = false;
+        lead += report::word(e.kind);
+        lead += ' ';
+        lead += e.path;
+        if (e.term) {
+            lead += " (";
+            lead += *e.term;
+            lead += ')';
+        }
+    }
+    return lead;
+}
+
 void layer_reason(std::vector<std::string>& reasons, std::string_view name, const Layer& layer) {
     if (!is_invalid(layer.validity)) return;
-    reasons.push_back("the " + std::string(name) + " layer is invalid: " + fatal_entries(layer.entries));
+    reasons.push_back(with_fatal_entries("the " + std::string(name) + " layer is invalid: ", layer.entries));
 }
 
 Received unreadable(const Error& e) {
@@ -131,6 +160,7 @@ std::string to_string(Recommendation r, const belvarn::fmt::Spec& spec) {
 
 std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& profile) {
     std::vector<Entry> out(document.begin(), document.end());
+    report::Interned interned;  // the raised entries share their new messages too
     for (Entry& e : out) {
         if (e.kind != Kind::repeated && e.kind != Kind::prohibited) continue;
         const auto* raised = raised_by(e, profile);
@@ -141,25 +171,15 @@ std::vector<Entry> schema_under(std::span<const Entry> document, const Profile& 
             e.message = "a further occurrence of an element CEN's syntax rule allows once, which " + says + under +
                         "; the first is read, this one is not";
         } else {
-            e.message += "; " + says + " it" + under;
+            e.message = std::string(e.message) + "; " + says + " it" + under;
         }
+        e.message = interned(e.message);
         e.kind = e.kind == Kind::prohibited ? Kind::schema : Kind::duplicate;
     }
     return out;
 }
 
-std::string fatal_entries(std::span<const Entry> entries) {
-    std::string out;
-    for (const Entry& e : entries) {
-        if (!is_fatal(e)) continue;
-        if (!out.empty()) out += "; ";
-        out += report::word(e.kind);
-        out += ' ';
-        out += e.path;
-        if (e.term) out += " (" + *e.term + ")";
-    }
-    return out;
-}
+std::string fatal_entries(std::span<const Entry> entries) { return with_fatal_entries({}, entries); }
 
 std::optional<std::string> fatal_findings(const report::Report& r) {
     if (!r.semantic.report) return std::nullopt;
@@ -195,8 +215,9 @@ Received assess(std::expected<Read, Error> read, const Policy& policy) {
     layer_reason(out.reasons, "syntax", out.report.syntax);
     layer_reason(out.reasons, "schema", out.report.schema);
     if (out.required && !is_invalid(out.report.schema.validity) && is_invalid(out.required->schema.validity)) {
-        out.reasons.push_back("the schema layer is invalid under the required " + std::string(policy.require->name) +
-                              ": " + fatal_entries(out.required->schema.entries));
+        out.reasons.push_back(with_fatal_entries(
+            "the schema layer is invalid under the required " + std::string(policy.require->name) + ": ",
+            out.required->schema.entries));
     }
     if (std::string reason = declaration_reason(*out.declaration, out.report); !reason.empty()) {
         out.reasons.push_back(std::move(reason));
@@ -232,19 +253,29 @@ belvarn::report::Report to_interchange(const Received& received) {
 }
 
 std::string to_string(const Received& received, const belvarn::fmt::Spec&) {
-    std::string out = "recommendation: " + to_string(received.recommendation) + '\n';
-    for (const std::string& reason : received.reasons) out += "  because " + reason + '\n';
+    std::string out;
+    append(out, received);
+    return out;
+}
+
+void append(std::string& out, const Received& received, const belvarn::text::Spill& spill) {
+    out += "recommendation: " + to_string(received.recommendation) + '\n';
+    for (const std::string& reason : received.reasons) {
+        out += "  because ";
+        out += reason;
+        out += '\n';
+        spill(out);
+    }
     out += "declared: ";
     out += received.declaration ? belvarn::profiles::to_string(*received.declaration) : "nothing was read";
     out += '\n';
-    out += report::to_string(received.report);
+    report::append(out, received.report, spill);
     if (received.required) {
         out += "\n\nas required (";
         if (received.required->rule_set) out += received.required->rule_set->name;
         out += "):\n";
-        out += report::to_string(*received.required);
+        report::append(out, *received.required, spill);
     }
-    return out;
 }
 
 }  // namespace belvarn_formats::receive

@@ -9,6 +9,7 @@
 #include "core/invoice/invoice.hpp"
 #include "core/profiles/profiles.hpp"
 #include "core/report/report.hpp"
+#include "core/text/text.hpp"
 #include "core/validation/validation.hpp"
 #include "formats/error.hpp"
 #include "formats/read.hpp"
@@ -64,6 +65,8 @@ belvarn::report::Report to_interchange(const Received& received);
 // "recommendation: …", the reasons, "declared: …", the declared report and, when
 // there is one, the required report. No final line feed.
 std::string to_string(const Received& received, const belvarn::fmt::Spec& spec = {});
+// The same appended to out, which the spill sees after every entry and reason.
+void append(std::string& out, const Received& received, const belvarn::text::Spill& spill = {});
 
 // ---- the steps of the decision (the front door sorts a read's entries into layers)
 

@@ -131,9 +131,9 @@ void append_joined(std::string& out, const std::vector<std::string>& items) {
 
 }  // namespace
 
-std::string to_string(const Report& r, const fmt::Spec& spec) {
+void append(std::string& out, const Report& r, const belvarn::text::Spill& spill) {
     const fmt::Spec name_column{.width = 10, .align = fmt::Align::left};
-    std::string out = "document: ";
+    out += "document: ";
     append_or_absent(out, r.identity.seller);
     out += " — invoice ";
     append_or_absent(out, r.identity.number);
@@ -170,6 +170,7 @@ std::string to_string(const Report& r, const fmt::Spec& spec) {
             out += "  ";
             out += to_string(e);
             out += '\n';
+            spill(out);
         }
     }
 
@@ -189,6 +190,11 @@ std::string to_string(const Report& r, const fmt::Spec& spec) {
             rest.remove_prefix(cut + 1);
         }
     }
+}
+
+std::string to_string(const Report& r, const fmt::Spec& spec) {
+    std::string out;
+    append(out, r);
     return fmt::padded(spec, out);
 }
 

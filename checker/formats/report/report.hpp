@@ -5,6 +5,7 @@
 
 #include "core/fmt/fmt.hpp"
 #include "core/report/report.hpp"
+#include "core/text/text.hpp"
 #include "core/validation/validation.hpp"
 #include "formats/report/entry/entry.hpp"
 
@@ -91,5 +92,7 @@ belvarn::report::Report to_interchange(const Report& r);
 // The report for a person. Texts from the document show control characters
 // escaped, so an invoice cannot forge lines of it. No final line feed.
 std::string to_string(const Report& r, const belvarn::fmt::Spec& spec = {});
+// The same appended to out, which the spill sees after every entry.
+void append(std::string& out, const Report& r, const belvarn::text::Spill& spill = {});
 
 }  // namespace belvarn_formats::report

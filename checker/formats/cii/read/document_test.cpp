@@ -312,7 +312,8 @@ TEST(Document, InvoiceCurrencyIsKnownBeforeTheLines) {
         "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>");
     ASSERT_EQ(got.invoice.lines.size(), 1U);
     EXPECT_EQ(got.invoice.currency, "EUR");
-    const auto foreign = std::ranges::find(got.entries, std::optional<std::string>("BG-25[0]/BT-131"), &Entry::term);
+    const auto foreign =
+        std::ranges::find_if(got.entries, [](const Entry& e) { return e.term == "BG-25[0]/BT-131"; });
     ASSERT_NE(foreign, got.entries.end());
     EXPECT_EQ(foreign->message, "an amount in USD, not in the invoice currency (BT-5 = EUR); not read");
 }

@@ -76,16 +76,32 @@ std::string to_string(const Entry& e, const fmt::Spec& spec) {
     return fmt::padded(spec, out);
 }
 
+belvarn::text::Shared Interned::operator()(std::string_view text) {
+    if (const auto found = texts.find(text); found != texts.end()) return found->second;
+    belvarn::text::Shared made(text);
+    texts.emplace(made.view(), made);
+    return made;
+}
+
+void Interned::share(Entry& e) {
+    e.path = (*this)(e.path);
+    e.message = (*this)(e.message);
+    for (std::optional<Entry::Text>* field : {&e.term, &e.value, &e.rule, &e.hint}) {
+        if (*field) **field = (*this)(**field);
+    }
+}
+
 std::vector<Entry> with_unmapped(std::vector<Entry> entries, const std::set<std::string>& keys) {
     entries.reserve(entries.size() + keys.size());
-    for (const std::string& key : keys) entries.push_back(Entry::make(Kind::unmapped, key, not_mapped_message));
+    const Entry::Text message(not_mapped_message);  // one for all: the keys may be millions
+    for (const std::string& key : keys) entries.push_back(Entry::make(Kind::unmapped, key, message));
     return entries;
 }
 
 belvarn::report::DocumentEntry to_interchange(const Entry& e) {
     return {
-        .kind = std::string(word(e.kind)),
-        .level = std::string(belvarn::validation::word(level(e))),
+        .kind = word(e.kind),
+        .level = belvarn::validation::word(level(e)),
         .path = e.path,
         .term = e.term,
         .value = e.value,

@@ -6,6 +6,7 @@
 
 #include "core/fmt/fmt.hpp"
 #include "core/report/report.hpp"
+#include "core/text/text.hpp"
 #include "core/validation/validation.hpp"
 
 #include <concepts>
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,22 +43,26 @@ std::string_view word(Kind k);  // "unmapped", "malformed", ...
 Severity level(Kind k);          // fixed per kind
 std::string to_string(Kind k, const belvarn::fmt::Spec& spec = {});
 
+// Texts are shared, so copies of an entry (per profile, in the interchange report) and
+// entries made from one path and message cost a handle each, not the characters.
 struct Entry {
-    std::string path;     // element path, or "PDF" / "XML" for the container layer
-    std::string message;  // what happened and what follows for the receiver
-    std::optional<std::string> term{};   // BT-5, BG-25[0]/BT-129
-    std::optional<std::string> value{};  // as it stood in the document
-    std::optional<std::string> rule{};   // CII-SR-452, UBL-CR-646
-    std::optional<std::string> hint{};   // advice to the sender
+    using Text = belvarn::text::Shared;
+    Text path;     // element path, or "PDF" / "XML" for the container layer
+    Text message;  // what happened and what follows for the receiver
+    std::optional<Text> term{};   // BT-5, BG-25[0]/BT-129
+    std::optional<Text> value{};  // as it stood in the document
+    std::optional<Text> rule{};   // CII-SR-452, UBL-CR-646
+    std::optional<Text> hint{};   // advice to the sender
     Kind kind = Kind::unmapped;
 
-    // path and message each borrowed (string_view, literal) or owned (std::string)
+    // path and message each a text (string_view, literal, std::string) or a shared one,
+    // which the entry then shares
     template <class Path, class Message>
-        requires std::constructible_from<std::string, Path&&> && std::constructible_from<std::string, Message&&>
+        requires std::constructible_from<Text, Path&&> && std::constructible_from<Text, Message&&>
     static Entry make(Kind kind, Path&& path, Message&& message) {
         Entry e{};
-        e.path = std::string(std::forward<Path>(path));
-        e.message = std::string(std::forward<Message>(message));
+        e.path = Text(std::forward<Path>(path));
+        e.message = Text(std::forward<Message>(message));
         e.kind = kind;
         return e;
     }
@@ -74,15 +80,25 @@ struct Entry {
     friend bool operator==(const Entry&, const Entry&) = default;
 
 private:
-    Entry& set(std::optional<std::string>& field, std::string_view text) {
-        field = std::string(text);
+    Entry& set(std::optional<Text>& field, std::string_view text) {
+        field = Text(text);
         return *this;
     }
 };
 
 inline Severity level(const Entry& e) { return level(e.kind); }
 
-// kind and level as their words, the texts copied
+// One shared text per distinct text, for entries made by the million from few paths
+// and messages (every repeat of an element).
+struct Interned {
+    std::unordered_map<std::string_view, belvarn::text::Shared> texts{};  // keys view their values
+
+    belvarn::text::Shared operator()(std::string_view text);
+    // every text of the entry: a repeated element repeats its value too
+    void share(Entry& e);
+};
+
+// kind and level as their words, the texts shared
 belvarn::report::DocumentEntry to_interchange(const Entry& e);
 
 // "{kind:<12} {path}", then " ({term})", " = {quoted value}", " — {message}",
