@@ -9,6 +9,8 @@ Parser namespace_parser() {
     // the decoded text is UTF-8 whatever its declaration says
     Parser p(XML_ParserCreateNS("UTF-8", ns_separator));
     if (!p) throw std::bad_alloc();
+    // no external parameter entities, whatever a reader's DTD handlers do
+    XML_SetParamEntityParsing(p.get(), XML_PARAM_ENTITY_PARSING_NEVER);
     return p;
 }
 

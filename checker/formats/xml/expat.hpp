@@ -18,7 +18,7 @@ struct ParserDeleter {
 };
 using Parser = std::unique_ptr<XML_ParserStruct, ParserDeleter>;
 
-// Only std::bad_alloc when expat has no memory for it.
+// Parameter entities are never parsed. Only std::bad_alloc when expat has no memory for it.
 Parser namespace_parser();
 
 // The text in pieces of `step` bytes (at most INT_MAX), the last one final, until the

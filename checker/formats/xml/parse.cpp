@@ -406,7 +406,6 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     XML_SetProcessingInstructionHandler(parser.get(), on_pi);
     XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
     XML_SetEntityDeclHandler(parser.get(), on_entity);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
     // In pieces: expat copies what it is given into a buffer of its own, and a small
     // piece keeps that buffer small (and within expat's int lengths). A text of at most

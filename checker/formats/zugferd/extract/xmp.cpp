@@ -142,7 +142,6 @@ Xmp xmp_facts(std::string_view bytes) {
     XML_SetProcessingInstructionHandler(parser.get(), on_pi);
     XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
     XML_SetEntityDeclHandler(parser.get(), on_entity);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
     const XML_Status status = xml::expat::feed(parser.get(), text, std::size_t{64} << 10);
     if (r.failed || status != XML_STATUS_OK) return {};
     Xmp out;
