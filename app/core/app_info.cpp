@@ -23,4 +23,6 @@ QString version(const std::optional<QString>& kurzVersion, const std::optional<Q
     return kurz + QStringLiteral(" (") + *buildNummer + u')';
 }
 
+QString kennung() { return QStringLiteral("de.brenvik.Morvelle"); }
+
 }  // namespace morvelle::AppInfo

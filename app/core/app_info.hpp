@@ -14,4 +14,8 @@ QString version();
 // short version when there is none
 QString version(const std::optional<QString>& kurzVersion, const std::optional<QString>& buildNummer);
 
+// The app's id, one constant: the desktop file is named after it, and so is the app's folder in
+// the user's cache folder.
+QString kennung();
+
 }  // namespace morvelle::AppInfo

@@ -421,7 +421,9 @@ void abschnitt(Satz& s, const Posten& p) {
 
 }  // namespace
 
-QString hersteller() { return QStringLiteral(MORVELLE_HERSTELLER ", " MORVELLE_SITZ); }
+QString hersteller() { return firma() + QStringLiteral(", " MORVELLE_SITZ); }
+
+QString firma() { return QStringLiteral(MORVELLE_HERSTELLER); }
 
 QList<Posten> posten(const QList<AppZustand::Eintrag>& aus) {
     QList<Posten> liste;

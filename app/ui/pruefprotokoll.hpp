@@ -41,8 +41,10 @@ struct Lauf {
     std::optional<QColor> hintergrund;
 };
 
-// the report names its maker as one fixed text of the build
+// the report names its maker as one fixed text of the build: name with legal form and seat
 QString hersteller();
+// the maker's name with legal form alone, as the page footer names it
+QString firma();
 
 // one item per entry, in list order
 QList<Posten> posten(const QList<AppZustand::Eintrag>& aus);
