@@ -258,6 +258,14 @@ TEST(PruefprotokollSeiten, PrinterInPdfModeGivesTheSamePages) {
     EXPECT_EQ(seiten(teil), 2);
     EXPECT_TRUE(einfach(seitenText(teil, 1)).contains(QStringLiteral("Seite 2 von %1").arg(n)));
     EXPECT_TRUE(einfach(seitenText(teil, 2)).contains(QStringLiteral("Seite 3 von %1").arg(n)));
+
+    // a range past the end prints nothing at all
+    const QString nichts = tmp.filePath(QStringLiteral("nichts.pdf"));
+    Druckauftrag leer = druckauftrag(*doc, kopf, nichts);
+    leer.drucker->setPrintRange(QPrinter::PageRange);
+    leer.drucker->setFromTo(n + 1, n + 5);
+    EXPECT_TRUE(ausfuehren(leer));
+    EXPECT_FALSE(QFile::exists(nichts));
 }
 
 TEST(PruefprotokollSeiten, PdfThatCannotBeWrittenFails) {
