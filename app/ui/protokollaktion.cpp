@@ -142,10 +142,11 @@ void anzeigen(const AppZustand& zustand, const Umgebung& umgebung) {
     const auto datei = erzeugen(zustand, umgebung);
     if (!datei) return;
     QString wurzel = umgebung.cacheWurzel();
-    // a system without a cache folder still gets its report shown
-    if (wurzel.isEmpty()) wurzel = QDir::tempPath();
+    // a system without a cache folder still gets its report shown; a relative folder would
+    // land wherever the app was started
+    if (!QDir::isAbsolutePath(wurzel)) wurzel = QDir::tempPath();
     const QString ordner = protokollOrdner(wurzel);
-    if (!QDir().mkpath(ordner)) {
+    if (!QDir::isAbsolutePath(wurzel) || !QDir().mkpath(ordner)) {
         umgebung.warnen(ordnerFehler(ordner));
         return;
     }

@@ -328,6 +328,28 @@ TEST(Protokollaktion, ShowingTwiceReplacesTheFile) {
     EXPECT_TRUE(p.a.warnungen.isEmpty());
 }
 
+// a system that names no cache folder still shows the report, from the temporary folder
+TEST(Protokollaktion, NoCacheFolderFallsBackToTemporary) {
+    Pruefstand p;
+    p.cache.clear();
+    const QByteArray frueher = qgetenv("TMPDIR");
+    qputenv("TMPDIR", p.tmp.filePath(QStringLiteral("temp")).toLocal8Bit());
+    // while that is missing too, nothing is written where the app happens to run
+    const QStringList hier = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    anzeigen(p.z(), p.umgebung());
+    EXPECT_EQ(p.a.warnungen,
+              QStringList{QStringLiteral("Der Ordner „./de.brenvik.Morvelle/Prüfprotokolle“ konnte nicht angelegt werden.")});
+    EXPECT_TRUE(p.a.geoeffnet.isEmpty());
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), hier);
+    p.a.warnungen.clear();
+    ASSERT_TRUE(QDir().mkpath(p.tmp.filePath(QStringLiteral("temp"))));
+    anzeigen(p.z(), p.umgebung());
+    frueher.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", frueher);
+    EXPECT_EQ(p.a.geoeffnet, QStringList{p.tmp.filePath(QStringLiteral(
+                                 "temp/de.brenvik.Morvelle/Prüfprotokolle/Prüfprotokoll 2026-03-05 (5 Dateien).pdf"))});
+    EXPECT_TRUE(p.a.warnungen.isEmpty());
+}
+
 // the name is proposed before the dialog, the report made after it closes
 TEST(Protokollaktion, SaveNamesBeforeAndDatesAfterTheDialog) {
     Pruefstand p;
