@@ -329,6 +329,20 @@ TEST(PruefprotokollSeiten, PrinterInPdfModeGivesTheSamePages) {
     EXPECT_FALSE(QFile::exists(nichts));
 }
 
+// made in memory: not even a temporary file appears
+TEST(PruefprotokollSeiten, PdfNeedsNoTemporaryFile) {
+    const QTemporaryDir tmp;
+    const QByteArray frueher = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const auto doc = text(lang(), kopf);
+    const auto daten = pdf(*doc, kopf);
+    frueher.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", frueher);
+    ASSERT_TRUE(daten.has_value());
+    EXPECT_GT(daten->size(), 10000);
+    EXPECT_TRUE(daten->trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
 TEST(PruefprotokollSeiten, PdfThatCannotBeWrittenFails) {
     const QTemporaryDir tmp;
     const auto doc = text(kurz(), kopf);
