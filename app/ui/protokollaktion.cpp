@@ -65,15 +65,9 @@ Umgebung echteUmgebung(QWidget* eltern) {
                       const Pruefprotokoll::Kopf& kopf) { return Pruefprotokoll::pdf(text, kopf); },
         .speichernDialog =
             [eltern](const QString& vorschlag) -> std::optional<QString> {
-            QFileDialog dialog(eltern, QStringLiteral("Prüfprotokoll sichern"));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setNameFilter(QStringLiteral("PDF-Dokument (*.pdf)"));
-            dialog.setDefaultSuffix(QStringLiteral("pdf"));
-            dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-            dialog.selectFile(vorschlag);
-            if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-            const QStringList gewaehlt = dialog.selectedFiles();
+            const auto dialog = speichernDialog(eltern, vorschlag);
+            if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+            const QStringList gewaehlt = dialog->selectedFiles();
             if (gewaehlt.isEmpty() || gewaehlt.front().isEmpty()) return std::nullopt;
             return gewaehlt.front();
         },
@@ -94,6 +88,18 @@ Umgebung echteUmgebung(QWidget* eltern) {
             QMessageBox::warning(eltern, QStringLiteral("brenvik Morvelle"), meldung);
         },
     };
+}
+
+std::unique_ptr<QFileDialog> speichernDialog(QWidget* eltern, const QString& vorschlag) {
+    auto dialog = std::make_unique<QFileDialog>(eltern, QStringLiteral("Prüfprotokoll sichern"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF-Dokument (*.pdf)"));
+    // a name typed without an extension still ends in .pdf
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(vorschlag);
+    return dialog;
 }
 
 QString protokollOrdner(const QString& cacheWurzel) {

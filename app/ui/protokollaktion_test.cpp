@@ -11,6 +11,7 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
@@ -165,6 +166,23 @@ TEST(Protokollaktion, FolderIsCacheThenAppIdThenReports) {
     EXPECT_EQ(AppInfo::kennung(), QStringLiteral("de.brenvik.Morvelle"));
     EXPECT_EQ(protokollOrdner(QStringLiteral("/home/anna/.cache")),
               QStringLiteral("/home/anna/.cache/de.brenvik.Morvelle/Prüfprotokolle"));
+}
+
+TEST(Protokollaktion, RealDesktopPiecesAreSetUp) {
+    const QTemporaryDir tmp;
+    const QByteArray frueher = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", tmp.path().toLocal8Bit());
+    const Umgebung u = echteUmgebung();
+    EXPECT_EQ(u.cacheWurzel(), tmp.path());
+    frueher.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", frueher);
+    EXPECT_TRUE(u.jetzt && u.rendern && u.speichernDialog && u.druckDialog && u.oeffnen && u.zeigen && u.warnen);
+    EXPECT_LE(std::abs(u.jetzt().secsTo(QDateTime::currentDateTime())), 5);
+
+    const auto dialog = speichernDialog(nullptr, QStringLiteral("Prüfprotokoll r4.pdf"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("PDF-Dokument (*.pdf)")});
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("pdf"));
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Prüfprotokoll r4.pdf"));
 }
 
 // each action, with two of five selected and with none selected
