@@ -91,7 +91,7 @@ UebersichtAnsicht::UebersichtAnsicht(const QList<AppZustand::Eintrag>& eintraege
     titel.setWeight(QFont::DemiBold);
     titel_->setFont(titel);
     titel_->setObjectName(QStringLiteral("titel"));
-    zusammenfassung_->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*zusammenfassung_, Systemfarbe::sekundaer);
     zusammenfassung_->setObjectName(QStringLiteral("zusammenfassung"));
     kopf->addWidget(titel_);
     kopf->addWidget(zusammenfassung_);
@@ -177,7 +177,7 @@ FehlerAnsicht::FehlerAnsicht(const QUrl& datei, const QString& fehler, QWidget* 
     label->setObjectName(QStringLiteral("titel"));
     stapel->addWidget(label, 0, Qt::AlignHCenter);
     beschreibung_->setObjectName(QStringLiteral("beschreibung"));
-    beschreibung_->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*beschreibung_, Systemfarbe::sekundaer);
     beschreibung_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     beschreibung_->setWordWrap(true);
     beschreibung_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -258,7 +258,7 @@ void ZusammenfassungsZeile::aktualisieren() {
         label->addWidget(new SymbolBild(z.symbol, farbe(z.farbe), seite, this));
         QLabel* zahl = schlicht(QString::number(z.anzahl), this);
         zahl->setObjectName(QStringLiteral("zaehler"));
-        zahl->setStyleSheet(farbStil(z.farbe));
+        einfaerben(*zahl, z.farbe);
         label->addWidget(zahl);
         reihe_->addLayout(label);
     }

@@ -169,7 +169,7 @@ GrundlageTafel::GrundlageTafel(const Ergebnis& ergebnis, QWidget* eltern) : QWid
     const QFont callout = schrift(Textstil::callout, font());
     for (int i = 0; i < zeilen.size(); ++i) {
         QLabel* label = text(zeilen[i].label, this);
-        label->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+        einfaerben(*label, Systemfarbe::sekundaer);
         QLabel* wert = text(zeilen[i].wert, this);
         wert->setWordWrap(true);
         for (QLabel* l : {label, wert}) l->setFont(callout);
@@ -224,11 +224,11 @@ ErgebnisKopf::ErgebnisKopf(const QUrl& datei, const Ergebnis& ergebnis, bool hin
     QLabel* name = text(datei.fileName(), this);
     name->setObjectName(QStringLiteral("datei"));
     name->setFont(schrift(Textstil::headline, font()));
-    name->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*name, Systemfarbe::sekundaer);
     QLabel* details = text(ErgebnisKopf::details(ergebnis), this);
     details->setObjectName(QStringLiteral("details"));
     details->setFont(schrift(Textstil::callout, font()));
-    details->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*details, Systemfarbe::sekundaer);
     for (QLabel* l : {titel, name, details}) texte->addWidget(l);
     reihe->addLayout(texte, 1);
 
@@ -265,7 +265,7 @@ PruefungKopf::PruefungKopf(const Pruefung& pruefung, QWidget* eltern) : QWidget(
     reihe->addWidget(text(pruefung.titel, this, false));
     reihe->addStretch(1);
     QLabel* wort = text(statusBild(pruefung.status).wort, this, false);
-    wort->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*wort, Systemfarbe::sekundaer);
     reihe->addWidget(wort);
 }
 
@@ -292,7 +292,7 @@ MeldungZeile::MeldungZeile(const Meldung& meldung, QWidget* eltern) : QWidget(el
     QLabel* wort = text(schwereBild(meldung.schwere).wort, this);
     wort->setObjectName(QStringLiteral("schwere"));
     wort->setFont(schrift(Textstil::caption, font()));
-    wort->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*wort, Systemfarbe::sekundaer);
     kopf->addWidget(wort);
     kopf->addStretch(1);
     texte->addLayout(kopf);
@@ -305,7 +305,7 @@ MeldungZeile::MeldungZeile(const Meldung& meldung, QWidget* eltern) : QWidget(el
         auto* pfad = new Pfad(*meldung.pfad, this);
         pfad->setObjectName(QStringLiteral("pfad"));
         pfad->setFont(festSchrift(Textstil::caption, font()));
-        pfad->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+        einfaerben(*pfad, Systemfarbe::sekundaer);
         texte->addWidget(pfad);
     }
     reihe->addLayout(texte, 1);
@@ -382,7 +382,7 @@ void ErgebnisAnsicht::listeAufbauen() {
         QLabel* fehler = text(*ergebnis_.fehler, liste_);
         fehler->setObjectName(QStringLiteral("fehler"));
         fehler->setWordWrap(true);
-        fehler->setStyleSheet(farbStil(Systemfarbe::orange));
+        einfaerben(*fehler, Systemfarbe::orange);
         reihe->addWidget(fehler, 1);
         zeilen->addLayout(reihe);
     }
@@ -393,7 +393,7 @@ void ErgebnisAnsicht::listeAufbauen() {
             QLabel* ersatz = text(*inhalt.ersatz, liste_, false);
             ersatz->setObjectName(QStringLiteral("ersatz"));
             ersatz->setContentsMargins(8, 3, 8, 3);
-            ersatz->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+            einfaerben(*ersatz, Systemfarbe::sekundaer);
             zeilen->addWidget(ersatz);
         }
         for (qsizetype i = 0; i < inhalt.meldungen.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
@@ -29,6 +30,13 @@ QColor farbe(Systemfarbe f) {
 }
 
 QString farbStil(Systemfarbe f) { return QStringLiteral("color: %1;").arg(farbe(f).name(QColor::HexArgb)); }
+
+void einfaerben(QWidget& w, Systemfarbe f) {
+    QPalette p = w.palette();
+    p.setColor(QPalette::WindowText, farbe(f));
+    p.setColor(QPalette::Text, farbe(f));
+    w.setPalette(p);
+}
 
 QFont schrift(Textstil stil, const QFont& basis) {
     // the platform's sizes for a 13 point body: 17, 13, 13, 12 and 10 points

@@ -24,8 +24,11 @@ namespace morvelle {
 // The house colours of the printed report are BrenvikCI's, not these.
 enum class Systemfarbe : std::uint8_t { gruen, rot, orange, gelb, blau, weiss, sekundaer };
 QColor farbe(Systemfarbe);
-// a style sheet that sets the text colour, for labels
+// a style sheet that sets the text colour
 QString farbStil(Systemfarbe);
+// Sets the text colour through the palette: much cheaper than a style sheet per label, which
+// counts when a result lists thousands of messages.
+void einfaerben(QWidget& w, Systemfarbe);
 
 // the platform's text styles, relative to the application's body font
 enum class Textstil : std::uint8_t { titel2, headline, body, callout, caption };
