@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -374,6 +376,25 @@ TEST(ErgebnisAnsicht, FailedCheckShowsOnlyItsErrorRow) {
     EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("fehler"))->text(), *e.fehler);
     EXPECT_TRUE(a.findChildren<PruefungKopf*>().isEmpty());
     EXPECT_TRUE(zeilenTexte(a).isEmpty());
+}
+
+// thousands of messages are made as the list scrolls, not all at once
+TEST(ErgebnisAnsicht, LongListsGrowWhileScrolling) {
+    Ergebnis e = mitMeldungen(QStringLiteral("xml"), QList<Schwere>(3 * ErgebnisAnsicht::zeilenJeSchritt, Schwere::error));
+    ErgebnisAnsicht a(QUrl::fromLocalFile(QStringLiteral("/daten/r.xml")), e);
+    a.resize(700, 600);
+    a.show();
+    QApplication::processEvents();
+    const auto gebaut = [&] { return a.findChildren<MeldungZeile*>().size(); };
+    EXPECT_LT(gebaut(), 3 * ErgebnisAnsicht::zeilenJeSchritt);
+    QScrollBar* leiste = a.findChild<QScrollArea*>()->verticalScrollBar();
+    for (int i = 0; i < 10 && gebaut() < 3 * ErgebnisAnsicht::zeilenJeSchritt; ++i) {
+        leiste->setValue(leiste->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(gebaut(), 3 * ErgebnisAnsicht::zeilenJeSchritt);
+    // in order, the last message last
+    EXPECT_EQ(a.findChildren<MeldungZeile*>().back()->meldung(), e.pruefungen[0].meldungen.back());
 }
 
 TEST(ErgebnisAnsicht, PictureForAReviewer) {
