@@ -227,12 +227,10 @@ SchwereBild schwereBild(Schwere s) {
     std::unreachable();
 }
 
-namespace {
 void statusZeichnen(QPainter& maler, const QRectF& rahmen, Status status) {
     const StatusBild bild = statusBild(status);
     symbolZeichnen(maler, rahmen, bild.symbol, farbe(bild.farbe), farbe(Systemfarbe::weiss));
 }
-}  // namespace
 
 QIcon statusIcon(Status status, int groesse) {
     // drawn at twice the size so it stays sharp on dense screens
@@ -299,9 +297,30 @@ namespace {
 constexpr int speichen = 8;
 }
 
+QString drehradName() { return QStringLiteral("Wird geprüft"); }
+
+void drehradZeichnen(QPainter& maler, const QRectF& rahmen, int schritt) {
+    maler.save();
+    maler.setRenderHint(QPainter::Antialiasing);
+    const qreal seite = std::min(rahmen.width(), rahmen.height());
+    maler.translate(rahmen.center());
+    QPen stift;
+    stift.setCapStyle(Qt::RoundCap);
+    stift.setWidthF(std::max(1.0, seite * 0.09));
+    for (int i = 0; i < speichen; ++i) {
+        // the spoke at the current step is darkest, the ones behind it fade
+        const int abstand = ((schritt - i) % speichen + speichen) % speichen;
+        stift.setColor(QColor(0, 0, 0, 160 - 16 * abstand));
+        maler.setPen(stift);
+        maler.drawLine(QPointF(0, -seite * 0.22), QPointF(0, -seite * 0.44));
+        maler.rotate(360.0 / speichen);
+    }
+    maler.restore();
+}
+
 Drehrad::Drehrad(int groesse, QWidget* eltern) : QWidget(eltern), groesse_(groesse), takt_(new QTimer(this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(QStringLiteral("Wird geprüft"));
+    setAccessibleName(drehradName());
     takt_->setInterval(100);
     connect(takt_, &QTimer::timeout, this, [this] {
         schritt_ = (schritt_ + 1) % speichen;
@@ -313,20 +332,7 @@ QSize Drehrad::sizeHint() const { return {groesse_, groesse_}; }
 
 void Drehrad::paintEvent(QPaintEvent*) {
     QPainter maler(this);
-    maler.setRenderHint(QPainter::Antialiasing);
-    const qreal seite = std::min(width(), height());
-    maler.translate(width() / 2.0, height() / 2.0);
-    QPen stift;
-    stift.setCapStyle(Qt::RoundCap);
-    stift.setWidthF(std::max(1.0, seite * 0.09));
-    for (int i = 0; i < speichen; ++i) {
-        // the spoke at the current step is darkest, the ones behind it fade
-        const int abstand = (schritt_ - i + speichen) % speichen;
-        stift.setColor(QColor(0, 0, 0, 160 - 16 * abstand));
-        maler.setPen(stift);
-        maler.drawLine(QPointF(0, -seite * 0.22), QPointF(0, -seite * 0.44));
-        maler.rotate(360.0 / speichen);
-    }
+    drehradZeichnen(maler, QRectF(rect()), schritt_);
 }
 
 void Drehrad::showEvent(QShowEvent*) { takt_->start(); }

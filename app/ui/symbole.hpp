@@ -71,6 +71,11 @@ SchwereBild schwereBild(Schwere);
 
 // the status symbol as an icon, for item views
 QIcon statusIcon(Status status, int groesse = 16);
+// what StatusSymbol and Drehrad draw, for item delegates; `schritt` turns the spinner
+void statusZeichnen(QPainter& maler, const QRectF& rahmen, Status status);
+void drehradZeichnen(QPainter& maler, const QRectF& rahmen, int schritt);
+// the spinner's accessible name
+QString drehradName();
 
 // The symbol of a result's or a check's status: white mark on the status colour.
 class StatusSymbol : public QWidget {
