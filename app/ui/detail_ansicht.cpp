@@ -199,7 +199,7 @@ FehlerAnsicht::FehlerAnsicht(const QUrl& datei, const QString& fehler, QWidget* 
     stapel->setSpacing(8);
     stapel->setContentsMargins(40, 20, 40, 20);
     stapel->addStretch(1);
-    stapel->addWidget(new SymbolBild(Symbol::dreieckAusruf, farbe(Systemfarbe::sekundaer), 48, this), 0,
+    stapel->addWidget(new SymbolBild(Symbol::dreieckRahmen, farbe(Systemfarbe::sekundaer), 48, this), 0,
                       Qt::AlignHCenter);
     QLabel* label = schlicht(QStringLiteral("Prüfung nicht möglich"), this);
     QFont titel = schrift(Textstil::titel2, font());

@@ -33,7 +33,8 @@ Ergebnis ergebnis(Status s, qint64 fehler = 0) {
     e.status = s;
     if (s == Status::fehler) e.fehler = QStringLiteral("kein Bericht");
     QList<Meldung> m;
-    for (qint64 i = 0; i < fehler; ++i) m << Meldung{.regel = std::nullopt, .schwere = Schwere::error, .text = "f", .pfad = std::nullopt};
+    for (qint64 i = 0; i < fehler; ++i)
+        m << Meldung{.regel = std::nullopt, .schwere = Schwere::error, .text = "f", .pfad = std::nullopt};
     e.pruefungen = {Pruefung{.werkzeug = "regeln", .titel = "Geschäftsregeln", .status = s, .meldungen = m}};
     return e;
 }

@@ -117,6 +117,15 @@ QPainterPath balkenPunkt(qreal x, qreal balkenOben, qreal balkenUnten, qreal pun
     return p.simplified();
 }
 
+QPainterPath dreieckLinie() {
+    QPainterPath linie;
+    linie.moveTo(0.5, 0.1);
+    linie.lineTo(0.94, 0.87);
+    linie.lineTo(0.06, 0.87);
+    linie.closeSubpath();
+    return linie;
+}
+
 // all shapes in a box of 1 x 1, scaled later
 Teile teile(Symbol symbol) {
     const QPointF m(0.5, 0.5);
@@ -142,14 +151,14 @@ Teile teile(Symbol symbol) {
     case Symbol::achteckKreuz:
         return {vieleck(m, 0.49, 8, std::numbers::pi / 8), kreuz(m, 0.16, 0.09)};
     case Symbol::dreieckAusruf: {
-        QPainterPath linie;
-        linie.moveTo(0.5, 0.1);
-        linie.lineTo(0.94, 0.87);
-        linie.lineTo(0.06, 0.87);
-        linie.closeSubpath();
+        const QPainterPath linie = dreieckLinie();
         // rounded corners: the outline stroked wide and filled
         QPainterPath dreieck = strich(linie, 0.1).united(linie).simplified();
         return {dreieck, balkenPunkt(0.5, 0.38, 0.62, 0.77, 0.09)};
+    }
+    case Symbol::dreieckRahmen: {
+        const QPainterPath rand = strich(dreieckLinie(), 0.07);
+        return {rand.united(balkenPunkt(0.5, 0.4, 0.62, 0.75, 0.07)).simplified(), {}};
     }
     case Symbol::kreisKreuz: return {kreis(m, 0.48), kreuz(m, 0.15, 0.09)};
     case Symbol::kreisInfo: return {kreis(m, 0.48), balkenPunkt(0.5, 0.47, 0.74, 0.28, 0.1)};
@@ -205,8 +214,8 @@ void symbolZeichnen(QPainter& maler, const QRectF& rahmen, Symbol symbol, const 
 StatusBild statusBild(Status s) {
     switch (s) {
     case Status::gueltig:
-        return {Symbol::siegelHaken, Systemfarbe::gruen, QStringLiteral("gültig"), QStringLiteral("Gültige E-Rechnung"),
-                QStringLiteral("gültig")};
+        return {Symbol::siegelHaken, Systemfarbe::gruen, QStringLiteral("gültig"),
+                QStringLiteral("Gültige E-Rechnung"), QStringLiteral("gültig")};
     case Status::ungueltig:
         return {Symbol::achteckKreuz, Systemfarbe::rot, QStringLiteral("ungültig"),
                 QStringLiteral("Ungültige E-Rechnung"), QStringLiteral("ungültig")};

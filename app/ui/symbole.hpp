@@ -45,6 +45,7 @@ enum class Symbol : std::uint8_t {
     kreisInfo,       // a disc with an "i"
     uhr,             // a clock face
     dokumente,       // two sheets, for copying
+    dreieckRahmen,   // the outline of a triangle with an exclamation mark
 };
 
 // Draws `symbol` fitted into `rahmen`. With `zeichen` the mark (hook, cross, "!") is painted in
