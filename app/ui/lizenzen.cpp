@@ -157,8 +157,8 @@ std::expected<QList<Drittanbieter>, QString> Drittanbieter::lesen(QByteArrayView
     return liste;
 }
 
-QList<Drittanbieter> Drittanbieter::laden() {
-    const auto ordner = Drittanbieter::ordner();
+QList<Drittanbieter> Drittanbieter::laden(const QStringList& kandidaten) {
+    const auto ordner = Drittanbieter::ordner(kandidaten);
     if (!ordner) return {};
     QFile datei(QDir(*ordner).filePath(listeDatei));
     if (!datei.open(QIODevice::ReadOnly)) return {};
