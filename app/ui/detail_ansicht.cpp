@@ -50,6 +50,14 @@ private:
     const int& schritt_;
 };
 
+// the counters are told apart by their symbols; the clock counts the open files
+QString zaehlerWort(Symbol s) {
+    if (s == Symbol::siegelHaken) return QStringLiteral("gültig");
+    if (s == Symbol::achteckKreuz) return QStringLiteral("ungültig");
+    if (s == Symbol::dreieckAusruf) return QStringLiteral("nicht prüfbar");
+    return QStringLiteral("offen");
+}
+
 }  // namespace
 
 DetailWahl detailWahl(const QList<AppZustand::Eintrag>& ausgewaehlt, const QList<AppZustand::Eintrag>& alle) {
@@ -290,6 +298,8 @@ void ZusammenfassungsZeile::aktualisieren() {
         QLabel* zahl = schlicht(QString::number(z.anzahl), this);
         zahl->setObjectName(QStringLiteral("zaehler"));
         einfaerben(*zahl, z.farbe);
+        // read aloud with what it counts, in the words of the row's tooltip
+        zahl->setAccessibleName(QString::number(z.anzahl) + u' ' + zaehlerWort(z.symbol));
         label->addWidget(zahl);
         reihe_->addLayout(label);
     }
