@@ -292,6 +292,46 @@ TEST(Embed, TheSameTimeGivesTheSameBytes) {
         << params;
 }
 
+// One update in full: its objects in writing order, each in its byte form, then the table.
+TEST(Embed, WritesOneGoldenUpdate) {
+    const std::string input = build({});
+    EmbedOptions options = at_noon;
+    options.metadata = Metadata{.title = "T", .subject = "S", .author = "A"};
+    const auto out = embed(input, sample(), options);
+    ASSERT_TRUE(out) << outcome(out);
+    const std::string cii = write(sample(), Syntax::cii).text;
+    const std::string packet = testing::packet();
+    const std::string edited =
+        std::move(*Xmp::parse(packet)).edit(packet, {profile::Profile::En16931}, "factur-x.xml", *options.metadata);
+    const std::string z = deflate(cii);
+    const std::string name = "<6661637475722D782E786D6C>";
+    std::string want =
+        "6 0 obj\n<</Type /EmbeddedFile /Subtype /text#2Fxml /Params <</Size " + std::to_string(cii.size()) +
+        " /ModDate <443A32303236313231383132303030302B303027303027> >> /Filter /FlateDecode /Length " +
+        std::to_string(z.size()) + " >>\nstream\n" + z + "\nendstream\nendobj\n" +
+        "7 0 obj\n<</Type /Filespec /F " + name + " /UF " + name +
+        " /Desc <5A554746655244202F204661637475722D5820696E766F6963652C2070726F66696C6520454E203136393331> "
+        "/AFRelationship /Alternative /EF <</F 6 0 R /UF 6 0 R >> >>\nendobj\n"
+        "8 0 obj\n<</Names [" + name + " 7 0 R] >>\nendobj\n"
+        "1 0 obj\n<</Type /Catalog /Pages 2 0 R /Metadata 4 0 R /PageMode /UseAttachments /AF [7 0 R] "
+        "/Names <</EmbeddedFiles 8 0 R >> >>\nendobj\n"
+        "4 0 obj\n<</Type /Metadata /Subtype /XML /Length " + std::to_string(edited.size()) + " >>\nstream\n" + edited +
+        "\nendstream\nendobj\n"
+        "5 0 obj\n<</Producer <74657374> /Title <54> /Subject <53> /Author <41> >>\nendobj\n";
+    const auto at = [&](std::string_view header) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", input.size() + want.find(header));
+        return std::string(line);
+    };
+    const std::size_t xref = input.size() + want.size();
+    want += "xref\n1 1\n" + at("1 0 obj") + "4 5\n" + at("4 0 obj") + at("5 0 obj") + at("6 0 obj") + at("7 0 obj") +
+            at("8 0 obj") +
+            "trailer\n<</Root 1 0 R /Info 5 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
+            "<0123456789ABCDEF0123456789ABCDEF>] /Prev " +
+            std::to_string(*last_startxref(input)) + " /Size 9 >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    EXPECT_EQ(out->substr(input.size()), want);
+}
+
 TEST(EmbedMetadata, IsDerivedFromTheSellerTheNumberAndTheDate) {
     using belvarn::invoice::DocumentKind;
     using belvarn::invoice::Invoice;
