@@ -111,6 +111,10 @@ LAYERS = [
      ("core/fmt", "core/invoice", "core/profiles", "core/text", "core/validation/profile", "formats/cii",
       "formats/cii/read", "formats/cii/write", "formats/report", "formats/report/entry", "formats/ubl",
       "formats/ubl/read", "formats/ubl/write", "formats/xml", "formats/zugferd", "formats/zugferd/extract")),
+    # hybrid PDF embedding: the front door's CII writer, the PDF library and the reading it must pass
+    (("formats/zugferd/embed",),
+     ("core/date", "core/invoice", "core/profiles", "core/text", "core/validation/profile", "formats",
+      "formats/pdf", "formats/xml", "formats/zugferd", "formats/zugferd/extract", "formats/zugferd/profile")),
     (("formats/receive",),
      ("core/fmt", "core/invoice", "core/profiles", "core/report", "core/text", "core/validation",
       "core/validation/check", "formats", "formats/report", "formats/xml", "formats/zugferd",
@@ -153,6 +157,7 @@ TESTS_ALSO = {
     "formats/ubl": ("formats/ubl/order",),
     "formats/ubl/write": ("core/validation/rules/testing",),
     "formats/xml": ("formats/cii", "formats/cii/write", "formats/ubl"),
+    "formats/zugferd/embed": ("core/validation/rules/testing",),
 }
 
 LIBRARIES = ("core", "formats", "cli")

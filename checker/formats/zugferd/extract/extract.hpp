@@ -137,6 +137,9 @@ Outcome inflate_with(std::string_view data, std::uint64_t limit, bool zlib, bool
 
 // ---- the bounded load
 
+// The most indirect objects a PDF can hold (ISO 32000-1, annex C).
+inline constexpr std::uint64_t max_pdf_objects = 8388607;
+
 // One integer token at pos (white space skipped first), saturating; pos moves past its
 // last digit only on success.
 std::optional<std::int64_t> integer(std::string_view bytes, std::size_t& pos);

@@ -10,8 +10,7 @@ namespace belvarn_formats::zugferd::extract {
 
 namespace {
 
-// the most indirect objects a PDF can hold, and the widest cross-reference field
-constexpr std::uint64_t max_pdf_objects = 8388607;
+// the widest cross-reference field
 constexpr std::uint64_t max_field_width = 8;
 
 bool scan_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
