@@ -91,6 +91,30 @@ TEST(Inspect, DocumentTextsCannotForgeLines) {
     }
 }
 
+// The ZUGFeRD line names the profile of the payload's own BT-24, Unknown without one.
+TEST(Inspect, AHybridNamesThePayloadsProfile) {
+    namespace t = belvarn_formats::zugferd::extract::testing;
+    struct Case {
+        std::string payload;
+        std::string_view lines;  // as printed, in a row
+    };
+    const Case cases[] = {
+        {"<rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100\"/>",
+         "  ZUGFeRD       Unknown\n  kind          Invoice\n  BT-24 profile —\n"},
+        {t::cii("urn:example:other"), "  ZUGFeRD       Unknown\n  kind          Invoice\n  BT-24 profile urn:example:other\n"},
+        {t::cii("urn:cen.eu:en16931:2017"),
+         "  ZUGFeRD       En16931\n  kind          Invoice\n  BT-24 profile urn:cen.eu:en16931:2017\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
+        t::Hybrid h;
+        h.payload = c.payload;
+        std::string out;
+        inspect_text(out, std::vector{loaded("a.pdf", t::build(h))});
+        EXPECT_NE(out.find(c.lines), std::string::npos) << out;
+    }
+}
+
 TEST(Inspect, JsonIsOneReportPerDocumentWithSourceAndDeclaration) {
     auto documents = three();
     documents.push_back(loaded("bare.xml", bare_ubl));  // the same path twice is two reports
