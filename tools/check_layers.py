@@ -123,9 +123,10 @@ LAYERS = [
     (("cli/input",), ("core/text", "formats")),
     # the writers of each command's output; cli defines the commands and runs them
     (("cli/output",),
-     ("cli/input", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
-      "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
-      "core/validation/rules/structural", "formats/receive", "formats/zugferd")),
+     ("cli/input", "core/amount", "core/bt", "core/codes", "core/date", "core/edition", "core/fmt", "core/invoice",
+      "core/json", "core/numeric", "core/profiles", "core/report", "core/text", "core/validation",
+      "core/validation/profile", "core/validation/rules", "core/validation/rules/structural", "formats",
+      "formats/receive", "formats/report", "formats/zugferd", "formats/zugferd/profile")),
     (("cli",),
      ("cli/input", "cli/output", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
       "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
@@ -136,7 +137,7 @@ LAYERS = [
 # exercise the module through a higher layer of its own library, never a higher library.
 TESTS_ALSO = {
     "cli": ("core/json", "formats/xml", "formats/zugferd/extract"),
-    "cli/output": ("formats/xml",),
+    "cli/output": ("formats/xml", "formats/zugferd/extract"),
     "core/amount": (),
     "core/error": ("core/amount", "core/date"),
     "core/numeric": ("core/amount",),

@@ -159,6 +159,56 @@ TEST(Program, ValidateStreamsAndStatuses) {
     }
 }
 
+TEST(Program, InspectAndDiffStreamsAndStatuses) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // whole
+        std::string err;
+    };
+    const std::string accepted = fixture("accepted.xml");
+    const std::string rejected = fixture("rejected.xml");
+    const std::string missing = fixture("missing.xml");
+    const std::string missing_line = "belvarn: " + missing + ": No such file or directory\n";
+    const std::string header = "--- " + accepted + " — UN/CEFACT CII D16B\n+++ ";
+    const Case cases[] = {
+        {{"diff", accepted, accepted}, 0, header + accepted + " — UN/CEFACT CII D16B\n\nidentical as invoices\n", ""},
+        {{"diff", accepted, rejected}, 1,
+         header + rejected +
+             " — UN/CEFACT CII D16B\n\n2 difference(s)\n"
+             "  ~ totals.due          \"119.00\" → \"119.01\"\n"
+             "  ~ totals.gross_total  \"119.00\" → \"119.01\"\n",
+         ""},
+        // the unreadable document is named, not the refused format
+        {{"diff", "--format", "svrl", accepted, missing}, 2, "", missing_line},
+        {{"diff", "--format", "svrl", missing, accepted}, 2, "", missing_line},
+        {{"diff", "--format", "svrl", accepted, rejected}, 2, "",
+         "belvarn: SVRL describes a verdict, not a comparison. Use --format json.\n"},
+        {{"diff", accepted, fixture("not-an-invoice.xml")}, 2, "",
+         "belvarn: " + fixture("not-an-invoice.xml") + ": "},
+        {{"inspect", accepted, missing, rejected}, 2, "", missing_line},
+        {{"inspect", "--format", "svrl", accepted, missing}, 2, "", missing_line},
+        {{"inspect", "--format", "svrl", accepted}, 2, "",
+         "belvarn: SVRL is a validation report format; `inspect` does not validate. Use --format json, or "
+         "`validate --format svrl`.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Ran got = run(c.args);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.out, c.out);
+        EXPECT_TRUE(got.err.starts_with(c.err)) << got.err;
+        EXPECT_EQ(got.err.empty(), c.err.empty()) << got.err;
+    }
+    const Ran json = run({"diff", "--format", "json", accepted, accepted});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_TRUE(json.out.starts_with("{\n  \"differences\": [],\n  \"identical\": true,\n")) << json.out;
+    const Ran inspected = run({"inspect", "--format", "json", accepted, accepted});
+    EXPECT_EQ(inspected.status, 0);
+    EXPECT_TRUE(inspected.out.starts_with("[\n  {\n")) << inspected.out;
+    EXPECT_TRUE(inspected.out.ends_with("}\n]\n")) << inspected.out;
+}
+
 TEST(Program, SeveralDocumentsEndWithTheirCounts) {
     const Ran got = run({"validate", fixture("accepted.xml"), fixture("rejected.xml"), fixture("undefined.xml")});
     EXPECT_EQ(got.status, 1);

@@ -3,7 +3,9 @@
 #include "cli/generate.hpp"
 #include "cli/input/input.hpp"
 #include "cli/output/catalogue.hpp"
+#include "cli/output/diff.hpp"
 #include "cli/output/explain.hpp"
+#include "cli/output/inspect.hpp"
 #include "cli/output/validation.hpp"
 #include "cli/write_out.hpp"
 #include "formats/receive/receive.hpp"
@@ -136,13 +138,17 @@ Outcome run_extract(const command::Extract& c) {
     return 0;
 }
 Outcome run_embed(command::Embed) { return not_available("embed"); }
-Outcome run_diff(command::Diff) { return not_available("diff"); }
-Outcome run_inspect(command::Inspect) { return not_available("inspect"); }
 
 // The whole output to standard output, then the branch's status.
 Outcome written(std::string_view out, std::uint8_t status) {
     if (auto error = write_out(std::nullopt, out)) return std::unexpected(std::move(*error));
     return status;
+}
+
+// A reading command's answer written whole, then its status; or its message.
+Outcome answered(std::expected<output::Answer, std::string> answer) {
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return written(answer->text, answer->status);
 }
 
 Outcome run_explain(const command::Explain& c) {
@@ -275,8 +281,8 @@ Outcome run(Command command) {
             [](command::Convert& c) { return run_convert(c); },
             [](command::Extract& c) { return run_extract(c); },
             [](command::Embed& c) { return run_embed(std::move(c)); },
-            [](command::Diff& c) { return run_diff(std::move(c)); },
-            [](command::Inspect& c) { return run_inspect(std::move(c)); },
+            [](command::Diff& c) { return answered(output::diff(c.left, c.right, c.format)); },
+            [](command::Inspect& c) { return answered(output::inspect(c.paths, c.format)); },
             [](command::Explain& c) { return run_explain(c); },
             [](command::Profiles& c) { return run_profiles(c); },
             [](command::Categories& c) { return run_categories(c); },

@@ -60,7 +60,7 @@ TEST(Main, StatusesAndStreamsOfTheProgram) {
         {{"belvarn"}, 2, "", "Validate, convert, compare and inspect European e-invoices (EN 16931)\n\nUsage"},
         {{"belvarn", "validate", "--format", "SVRL", "a.xml"}, 2, "", "belvarn: \"SVRL\" is not a valid value"},
         {{"belvarn", "validate", "no/such/a.xml"}, 2, "", "belvarn: no/such/a.xml: No such file or directory\n"},
-        {{"belvarn", "inspect", "a.xml"}, 2, "", "belvarn: inspect is not available yet in this build\n"},
+        {{"belvarn", "inspect", "no/such/a.xml"}, 2, "", "belvarn: no/such/a.xml: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argv.back());
@@ -86,8 +86,6 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
     };
     const Case cases[] = {
         {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
-        {{"diff", "a.xml", "b.xml"}, "diff is not available yet in this build"},
-        {{"inspect", "a.xml"}, "inspect is not available yet in this build"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -8,8 +8,8 @@
 #include "core/invoice/groups/groups.hpp"
 #include "core/json/json.hpp"
 
+#include <cstdint>
 #include <expected>
-
 #include <optional>
 #include <span>
 #include <string>
@@ -85,9 +85,41 @@ namespace json {
 // An invoice seen as the envelope's body: what diff compares.
 struct Out {
     const Invoice& invoice;
+    // Lines written as null, by index: a comparison that already knows two lines equal
+    // need not build their trees. Empty: every line is written.
+    std::span<const bool> lines_as_null{};
 };
 // The body alone as a value tree.
 std::expected<belvarn::json::Value, belvarn::json::Error> serialize(Out out);
+
+// What stands where in the body's value tree, read off the key tables the reader and the
+// writer share: a comparison tells a decimal (equal by value) from a text (equal byte for
+// byte) by its field, whatever the text looks like. `value` is a decimal in a sub-line
+// quantity but text in an item attribute.
+struct Shape {
+    enum class Kind : std::uint8_t {
+        plain,    // texts, dates, codes, numbers: as written
+        decimal,  // amounts, quantities, percentages, prices
+        list,     // an array of like elements
+        record,   // an object of named fields
+        tuple,    // an array with one shape per position
+    };
+    using Of = const Shape& (*)();  // a function, as records nest in themselves
+    struct Field {
+        std::string_view name;
+        Of shape = nullptr;
+    };
+    Kind kind = Kind::plain;
+    std::span<const Field> fields{};  // record
+    std::span<const Of> elements{};   // list: the one of every element; tuple: one per position
+};
+// The shape of a record's field; nullptr when there is no such field.
+const Shape* field(const Shape& record, std::string_view name);
+// The shape of an array's element: a list's for every index, a tuple's by position;
+// nullptr otherwise.
+const Shape* element(const Shape& array, std::size_t index);
+// The body as serialize(Out) writes it.
+const Shape& body_shape();
 
 }  // namespace json
 

@@ -43,6 +43,8 @@ using Code = std::string;
 
 // The readers start from Invoice.
 enum class DocumentKind : std::uint8_t { Invoice, CreditNote };
+// The variant names, by index: what inspect shows and the invoice JSON writes.
+inline constexpr std::string_view document_kind_names[] = {"Invoice", "CreditNote"};
 
 // BG-1
 struct InvoiceNote {

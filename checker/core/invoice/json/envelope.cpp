@@ -226,7 +226,7 @@ Done close_variant(In& in) {
     return {};
 }
 
-constexpr std::array<std::string_view, 2> kind_names{"Invoice", "CreditNote"};
+constexpr auto& kind_names = document_kind_names;
 
 Done read(In& in, DocumentKind& out) {
     auto e = in.next();
@@ -299,6 +299,7 @@ struct Key {
     bool has_default = false;
     Done (*read)(In&, R&) = nullptr;
     void (*write)(const R&, std::string_view name, js::Object&) = nullptr;
+    json::Shape::Of shape = nullptr;
 };
 
 template <class>
@@ -327,6 +328,9 @@ struct Form;
 
 template <class R>
 concept Record = requires { Form<R>::keys; };
+
+template <class T>
+const json::Shape& shape();
 
 template <Record R>
 js::Value value(const R& record);
@@ -378,7 +382,8 @@ constexpr Key<typename MemberOf<decltype(member)>::record> key(std::string_view 
     Key<typename MemberOf<decltype(member)>::record> k{.name = name,
                                                        .required = need == required,
                                                        .has_default = defaults<typename MemberOf<decltype(member)>::type>,
-                                                       .read = &read_member<member>};
+                                                       .read = &read_member<member>,
+                                                       .shape = &shape<typename MemberOf<decltype(member)>::type>};
     if constexpr (absent == left_out) k.write = &write_present<member>;
     else k.write = &write_member<member>;
     return k;
@@ -760,6 +765,79 @@ constexpr auto byte_order() {
     return order;
 }
 
+// ---------------------------------------------------------------------------------------
+// Shapes: what the writer makes of each type
+
+template <class T>
+inline constexpr bool is_optional = false;
+template <class T>
+inline constexpr bool is_optional<std::optional<T>> = true;
+template <class T>
+inline constexpr bool is_list = false;
+template <class T>
+inline constexpr bool is_list<std::vector<T>> = true;
+template <class T>
+inline constexpr bool is_decimal = false;
+template <>
+inline constexpr bool is_decimal<InvoiceAmount> = true;
+template <>
+inline constexpr bool is_decimal<numeric::Decimal> = true;
+template <>
+inline constexpr bool is_decimal<Quantity> = true;
+template <>
+inline constexpr bool is_decimal<Percentage> = true;
+template <>
+inline constexpr bool is_decimal<UnitPriceAmount> = true;
+
+template <Record R>
+constexpr auto fields_of() {
+    constexpr auto& keys = Form<R>::keys;
+    constexpr auto order = byte_order<R>();
+    std::array<json::Shape::Field, keys.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = {keys[order[i]].name, keys[order[i]].shape};
+    return out;
+}
+
+template <std::size_t... I>
+constexpr auto means_fields(std::index_sequence<I...>) {
+    return std::array<json::Shape::Field, sizeof...(I)>{
+        json::Shape::Field{payment_means_names[I], &shape<std::variant_alternative_t<I, PaymentMeans>>}...};
+}
+
+template <class T>
+const json::Shape& shape() {
+    using S = json::Shape;
+    if constexpr (is_optional<T>) {
+        return shape<typename T::value_type>();  // absent is null, whatever the field
+    } else if constexpr (std::is_same_v<T, Attachment>) {
+        return shape<attachment::Parts>();
+    } else if constexpr (is_list<T>) {
+        static constexpr std::array<S::Of, 1> element{&shape<typename T::value_type>};
+        static constexpr S s{.kind = S::Kind::list, .elements = element};
+        return s;
+    } else if constexpr (Record<T>) {
+        static constexpr auto fields = fields_of<T>();
+        static constexpr S s{.kind = S::Kind::record, .fields = fields};
+        return s;
+    } else if constexpr (std::is_same_v<T, PaymentMeans>) {
+        // {variant name: its value}
+        static constexpr auto fields = means_fields(std::make_index_sequence<std::variant_size_v<PaymentMeans>>());
+        static constexpr S s{.kind = S::Kind::record, .fields = fields};
+        return s;
+    } else if constexpr (std::is_same_v<T, extensions::SubLines>) {
+        // [line position, [sub lines...]]
+        static constexpr std::array<S::Of, 2> elements{&shape<std::size_t>, &shape<typename T::second_type>};
+        static constexpr S s{.kind = S::Kind::tuple, .elements = elements};
+        return s;
+    } else if constexpr (is_decimal<T>) {
+        static constexpr S s{.kind = S::Kind::decimal};
+        return s;
+    } else {
+        static constexpr S s{};
+        return s;
+    }
+}
+
 template <Record R>
 js::Value value(const R& record) {
     static constexpr auto& keys = Form<R>::keys;
@@ -998,7 +1076,42 @@ std::expected<belvarn::json::Value, belvarn::json::Error> Invoice::serialize(con
 
 namespace json {
 
-std::expected<belvarn::json::Value, belvarn::json::Error> serialize(Out out) { return value(out.invoice); }
+std::expected<belvarn::json::Value, belvarn::json::Error> serialize(Out out) {
+    if (out.lines_as_null.empty()) return value(out.invoice);
+    static constexpr auto& keys = Form<Invoice>::keys;
+    static constexpr auto order = byte_order<Invoice>();
+    constexpr std::string_view lines_key = "lines";
+    js::Object body;
+    body.reserve(keys.size());
+    for (const std::uint8_t i : order) {
+        if (keys[i].name != lines_key) {
+            keys[i].write(out.invoice, keys[i].name, body);
+            continue;
+        }
+        js::Array lines;
+        lines.reserve(out.invoice.lines.size());
+        for (std::size_t n = 0; n < out.invoice.lines.size(); ++n) {
+            const bool as_null = n < out.lines_as_null.size() && out.lines_as_null[n];
+            lines.push_back(as_null ? js::Value{nullptr} : value(out.invoice.lines[n]));
+        }
+        body.push_back({std::string(lines_key), {std::move(lines)}});
+    }
+    return js::Value{std::move(body)};
+}
+
+const Shape* field(const Shape& record, std::string_view name) {
+    for (const Shape::Field& f : record.fields)
+        if (f.name == name) return &f.shape();
+    return nullptr;
+}
+
+const Shape* element(const Shape& array, std::size_t index) {
+    if (array.kind == Shape::Kind::list) return &array.elements.front()();
+    if (array.kind == Shape::Kind::tuple && index < array.elements.size()) return &array.elements[index]();
+    return nullptr;
+}
+
+const Shape& body_shape() { return shape<Invoice>(); }
 
 }  // namespace json
 

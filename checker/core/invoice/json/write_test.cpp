@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -191,6 +192,76 @@ TEST(InvoiceJsonWrite, TheBodyHas38KeysInByteOrderAndTheEnvelopeTwo) {
     const auto alone = json::serialize(json::Out{read(minimal_body)});
     ASSERT_TRUE(alone.has_value());
     EXPECT_EQ(*alone, envelope[1].value);
+}
+
+TEST(InvoiceJsonWrite, LinesAskedForAsNullAreNullAndTheRestAsWritten) {
+    Invoice invoice = read(body_with(R"("lines":[)" + line_with("") + "]"));
+    invoice.lines.resize(3, invoice.lines.front());
+    invoice.lines[1].id = "2";
+    const auto whole = json::serialize(json::Out{invoice});
+    ASSERT_TRUE(whole.has_value());
+    const bool as_null[] = {true, false};  // the third is beyond the list: written
+    const auto some = json::serialize(json::Out{invoice, as_null});
+    ASSERT_TRUE(some.has_value());
+    const auto& whole_body = std::get<belvarn::json::Object>(whole->data);
+    const auto& some_body = std::get<belvarn::json::Object>(some->data);
+    ASSERT_EQ(some_body.size(), whole_body.size());
+    for (std::size_t i = 0; i < whole_body.size(); ++i) {
+        SCOPED_TRACE(whole_body[i].key);
+        EXPECT_EQ(some_body[i].key, whole_body[i].key);
+        if (whole_body[i].key != "lines") {
+            EXPECT_EQ(some_body[i].value, whole_body[i].value);
+        }
+    }
+    const auto& whole_lines = std::get<belvarn::json::Array>(belvarn::json::find(whole_body, "lines")->data);
+    const auto& some_lines = std::get<belvarn::json::Array>(belvarn::json::find(some_body, "lines")->data);
+    ASSERT_EQ(some_lines.size(), 3u);
+    EXPECT_EQ(some_lines[0], belvarn::json::Value{nullptr});
+    EXPECT_EQ(some_lines[1], whole_lines[1]);
+    EXPECT_EQ(some_lines[2], whole_lines[2]);
+}
+
+// Decimals are told from texts by their field, as the key tables type them.
+TEST(InvoiceJsonWrite, TheShapeTellsDecimalsByField) {
+    using Kind = json::Shape::Kind;
+    struct Case {
+        std::vector<std::string_view> path;  // field names; "[]" an element
+        std::optional<Kind> want;            // none: no such field
+    };
+    const Case cases[] = {
+        {{"number"}, Kind::plain},
+        {{"totals", "due"}, Kind::decimal},
+        {{"lines"}, Kind::list},
+        {{"lines", "[]", "quantity"}, Kind::decimal},
+        {{"lines", "[]", "vat", "rate"}, Kind::decimal},
+        {{"lines", "[]", "price", "net_price"}, Kind::decimal},
+        {{"lines", "[]", "item", "attributes", "[]", "value"}, Kind::plain},
+        {{"extensions", "sub_invoice_lines", "[]"}, Kind::tuple},
+        {{"extensions", "sub_invoice_lines", "[]", "[]"}, Kind::plain},  // the line position
+        {{"extensions", "sub_invoice_lines", "[]", "[1]", "[]", "quantity"}, Kind::record},
+        {{"extensions", "sub_invoice_lines", "[]", "[1]", "[]", "quantity", "value"}, Kind::decimal},
+        {{"extensions", "sub_invoice_lines", "[]", "[1]", "[]", "children", "[]", "net_amount"}, Kind::decimal},
+        {{"payment", "means", "CreditTransfer", "[]", "account_identifier"}, Kind::plain},
+        {{"attachments", "[]", "attachment", "filename"}, Kind::plain},
+        {{"seller", "identifiers", "[]", "scheme"}, Kind::plain},
+        {{"nonsense"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const json::Shape* shape = &json::body_shape();
+        std::string trace;
+        for (const std::string_view step : c.path) {
+            trace += "/" + std::string(step);
+            if (!shape) break;
+            if (step == "[]") shape = json::element(*shape, 0);
+            else if (step == "[1]") shape = json::element(*shape, 1);
+            else shape = json::field(*shape, step);
+        }
+        SCOPED_TRACE(trace);
+        ASSERT_EQ(shape != nullptr, c.want.has_value());
+        if (shape) {
+            EXPECT_EQ(shape->kind, *c.want);
+        }
+    }
 }
 
 TEST(InvoiceJsonWrite, OneChangedFieldChangesOneKey) {
