@@ -1,6 +1,8 @@
 #include "formats/xml/xml.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace belvarn_formats::xml {
 namespace {
@@ -60,6 +62,20 @@ std::expected<std::vector<std::byte>, std::string_view> decode_base64(std::strin
         // of an attachment, whose line breaks and padding take the careful way below
         // (a whole group leaves the count of significant characters a multiple of four)
         if (bit_count == 0 && padding == 0) {
+            // eight characters, six bytes, stored as one word: `out` has room for the two
+            // spare bytes while eight characters are left
+            while (text.size() - i >= 8) {
+                const std::uint32_t a =
+                    placed<18>[in[i]] | placed<12>[in[i + 1]] | placed<6>[in[i + 2]] | placed<0>[in[i + 3]];
+                const std::uint32_t b =
+                    placed<18>[in[i + 4]] | placed<12>[in[i + 5]] | placed<6>[in[i + 6]] | placed<0>[in[i + 7]];
+                if (((a | b) & outside) != 0) break;
+                const std::uint64_t word = std::uint64_t{a} << 40 | std::uint64_t{b} << 16;
+                const std::uint64_t stored = std::endian::native == std::endian::little ? std::byteswap(word) : word;
+                std::memcpy(out.data() + written, &stored, sizeof stored);
+                written += 6;
+                i += 8;
+            }
             while (text.size() - i >= 4) {
                 const std::uint32_t group =
                     placed<18>[in[i]] | placed<12>[in[i + 1]] | placed<6>[in[i + 2]] | placed<0>[in[i + 3]];

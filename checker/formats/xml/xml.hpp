@@ -180,6 +180,9 @@ std::string_view name(Node n);
 std::optional<std::string> raw_text(Node element);
 // raw_text without leading and trailing Unicode white space; absent when empty.
 std::optional<std::string> text(Node element);
+// text() without a copy where the element holds one text node: a view of it, else the
+// copy kept in `storage`. For large texts read once (base64 content).
+std::optional<std::string_view> text(Node element, std::string& storage);
 std::optional<std::string> child_text(Node element, std::string_view name);
 // Local names from the document element down to this one, joined by "/".
 std::string path_of(Node element);
