@@ -128,6 +128,12 @@ struct Nesting {
 };
 Nesting nesting(std::string_view text);
 
+// Faults in the whole pages of a buffer of at least 1 MiB that is about to be filled, with
+// one call instead of one trap per page: on a virtual machine the traps cost more than
+// filling the pages. The tree's nodes and the readers' lines use it. Without
+// MADV_POPULATE_WRITE (Linux before 5.14) nothing happens and the pages fault as before.
+void prefault(void* data, std::size_t size);
+
 Node root(const Document& doc);
 Node document_element(const Document& doc);  // empty when there is none
 
