@@ -48,7 +48,14 @@ Decoded decode(std::string_view bytes, std::size_t pos) {
 bool is_valid_utf8(std::string_view bytes) {
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        // most of a document is ASCII: eight bytes at a time until a byte has its high bit
+        // most of a document is ASCII: 32, then eight bytes at a time until a byte has its high bit
+        while (bytes.size() - pos >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, bytes.data() + pos, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & high_bits) != 0) break;
+            pos += 32;
+        }
+        if (pos == bytes.size()) break;
         if (bytes.size() - pos >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, bytes.data() + pos, 8);

@@ -167,6 +167,17 @@ TEST(Utf8, CountsAndValidatesScalars) {
     EXPECT_FALSE(is_valid_utf8("abcdefgh\xFFijklmnop"));
     EXPECT_FALSE(is_valid_utf8("abcdefg\xE2\x82"));
     EXPECT_FALSE(is_valid_utf8("abcdefghijklmno\xC0\xAF"));
+    // the 32-byte steps: ending exactly at the end, and a fault in each of their words
+    const std::string ascii(64, 'a');
+    for (const std::size_t n : {32, 64, 40, 33}) EXPECT_TRUE(is_valid_utf8(std::string_view(ascii).substr(0, n))) << n;
+    for (std::size_t at = 0; at < ascii.size(); ++at) {
+        std::string bad = ascii;
+        bad[at] = '\xFF';
+        EXPECT_FALSE(is_valid_utf8(bad)) << at;
+        std::string good = ascii;
+        good.replace(at, 1, "\u00E4");
+        EXPECT_TRUE(is_valid_utf8(good)) << at;
+    }
     EXPECT_EQ(display_lossy("a\xFFz"), "a\uFFFDz");
 }
 

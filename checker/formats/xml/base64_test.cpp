@@ -91,5 +91,45 @@ TEST(Base64, RoundTripsEveryByte) {
     }
 }
 
+// Long runs are decoded many characters at a time; a line break after every group of
+// four takes the group-by-group way, which must give the same bytes or the same fault.
+std::string broken_into_groups(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 4) out.append(text.substr(i, 4)).push_back('\n');
+    return out;
+}
+
+TEST(DecodeBase64, LongRunsDecodeAsGroupsDo) {
+    std::vector<std::byte> all;
+    for (int i = 0; i < 600; ++i) all.push_back(static_cast<std::byte>(i * 7 + i / 256));
+    for (std::size_t n = 0; n <= 120; ++n) {
+        SCOPED_TRACE(n);
+        const std::span<const std::byte> part(all.data(), n);
+        const auto back = decode_base64(base64(part));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(std::ranges::equal(*back, part));
+    }
+    const std::string valid = base64(std::span<const std::byte>(all.data(), 36));  // 48 characters
+    for (int c = 0; c < 256; ++c) {
+        for (std::size_t at = 0; at < valid.size(); ++at) {
+            std::string text = valid;
+            text[at] = static_cast<char>(c);
+            const auto got = decode_base64(text);
+            const auto want = decode_base64(broken_into_groups(text));
+            ASSERT_EQ(got.has_value(), want.has_value()) << c << " at " << at;
+            if (got) {
+                ASSERT_EQ(*got, *want) << c << " at " << at;
+            } else {
+                ASSERT_EQ(got.error(), want.error()) << c << " at " << at;
+            }
+        }
+    }
+    // a whole attachment: the bytes after the runs of sixteen come out right too
+    const std::string long_text = base64(all);
+    const auto back = decode_base64(long_text);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(std::ranges::equal(*back, all));
+}
+
 }  // namespace
 }  // namespace belvarn_formats::xml

@@ -11,18 +11,14 @@ bool blank(std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-bool holds_nothing(Node element) {
-    for (const Node child : children(element)) {
-        const Kind k = kind(child);
-        if (k == Kind::element) return false;
-        if (k == Kind::text && !blank(value(child))) return false;
+// over the node arrays: the handle functions cost a call and a check per step
+bool holds_nothing(const Tree& tree, const NodeData& element) {
+    for (std::uint32_t k = element.first_child; k != none; k = tree.nodes[k].next_sibling) {
+        const Kind kind = tree.nodes[k].kind;
+        if (kind == Kind::element) return false;
+        if (kind == Kind::text && !blank(value(Node{&tree, k}))) return false;
     }
     return true;
-}
-
-Node next_element(Node n) {
-    while (n && kind(n) != Kind::element) n = next_sibling(n);
-    return n;
 }
 
 }  // namespace
@@ -36,12 +32,15 @@ std::vector<Node> empty_elements(Node element, std::span<const std::string_view>
 void each_empty_element(Node element, std::span<const std::string_view> exempt,
                         const std::function<void(Node)>& visit) {
     if (kind(element) != Kind::element) return;
-    // sibling and parent links instead of recursion: depth costs no stack
-    for (Node n = element; n;) {
-        if (holds_nothing(n) && std::ranges::find(exempt, name(n)) == exempt.end()) visit(n);
-        Node next = next_element(first_child(n));
-        for (Node up = n; !next && up != element; up = parent(up)) next = next_element(next_sibling(up));
-        n = next;
+    // the nodes are stored in document order, so the subtree is the run of nodes from
+    // the element on that begin inside it
+    const Tree& tree = *element.tree;
+    const std::vector<NodeData>& nodes = tree.nodes;
+    const std::uint32_t end = nodes[element.index].end;
+    for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
+        const NodeData& d = nodes[i];
+        if (d.kind != Kind::element || !holds_nothing(tree, d)) continue;
+        if (std::ranges::find(exempt, tree.names[d.name].local) == exempt.end()) visit(Node{&tree, i});
     }
 }
 

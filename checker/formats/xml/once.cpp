@@ -267,15 +267,27 @@ struct Walker {
     const Tree& tree;
     std::vector<std::string_view>& stack;
     std::vector<Duplicate>& hits;
-    std::vector<std::span<const std::uint16_t>> rows_of{tree.names.size()};  // by Tree::names index
-    std::vector<bool> looked_up = std::vector<bool>(tree.names.size());
+    // The rows under a name, and whether every one of them is a one-name row (one child
+    // name, no predicate), which cannot hit unless two child elements share a name.
+    struct NameRows {
+        std::span<const std::uint16_t> rows;
+        bool one_name_only = false;
+        bool looked_up = false;
+    };
+    std::vector<NameRows> rows_of{tree.names.size()};  // by Tree::names index
 
-    std::span<const std::uint16_t> rows_for(std::uint32_t name_index) {
-        if (!looked_up[name_index]) {
-            rows_of[name_index] = rows_named(once, tree.names[name_index].local);
-            looked_up[name_index] = true;
+    static bool is_one_name(const Row& row) {
+        return row.path.size() == 1 && !row.path[0].descendant && row.path[0].predicate == nullptr;
+    }
+
+    const NameRows& rows_for(std::uint32_t name_index) {
+        NameRows& r = rows_of[name_index];
+        if (!r.looked_up) {
+            r.rows = rows_named(once, tree.names[name_index].local);
+            r.one_name_only = std::ranges::all_of(r.rows, [&](std::uint16_t i) { return is_one_name(once.rows[i]); });
+            r.looked_up = true;
         }
-        return rows_of[name_index];
+        return r;
     }
 
     // the same number for every name of the document with the same local name
@@ -297,6 +309,15 @@ struct Walker {
         for (std::uint32_t k = d.first_child; k != none; k = tree.nodes[k].next_sibling) {
             if (tree.nodes[k].kind == Kind::element) scratch.push_back(local_id(tree.nodes[k].name));
         }
+        // most elements have a handful of children: comparing each pair beats sorting
+        if (scratch.size() <= 16) {
+            for (std::size_t a = 1; a < scratch.size(); ++a) {
+                if (std::find(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(a), scratch[a]) !=
+                    scratch.begin() + static_cast<std::ptrdiff_t>(a))
+                    return true;
+            }
+            return false;
+        }
         std::ranges::sort(scratch);
         return std::ranges::adjacent_find(scratch) != scratch.end();
     }
@@ -310,11 +331,13 @@ struct Walker {
         const Node element{&tree, index};
         const NodeData& d = tree.nodes[index];
         stack.push_back(tree.names[d.name].local);
-        const std::span<const std::uint16_t> rows = rows_for(d.name);
-        const bool repeats = !rows.empty() && kids_repeat_a_name(d);
+        const NameRows& named = rows_for(d.name);
+        const bool repeats = !named.rows.empty() && kids_repeat_a_name(d);
+        const std::span<const std::uint16_t> rows =
+            named.one_name_only && !repeats ? std::span<const std::uint16_t>{} : named.rows;
         for (const std::uint16_t i : rows) {
             const Row& row = once.rows[i];
-            const bool one_name = row.path.size() == 1 && !row.path[0].descendant && row.path[0].predicate == nullptr;
+            const bool one_name = is_one_name(row);
             if (one_name && !repeats) continue;
             // found by the context's last name: a one-name context without predicate applies
             const bool plain_context = row.context.size() == 1 && !row.absolute && row.context_predicate == nullptr;

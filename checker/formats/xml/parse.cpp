@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace belvarn_formats::xml {
 
 Nesting nesting(std::string_view t) {
@@ -82,6 +85,20 @@ Nesting nesting(std::string_view t) {
     if (pos < t.size()) text = true;
     markup(false);
     return out;
+}
+
+void prefault(void* data, std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t worth = std::size_t{1} << 20;
+    if (size < worth) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 namespace {
@@ -408,6 +425,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     // sized once: growing a vector of millions of nodes would copy it, and the old and the
     // new copy would both be memory at the moment of the copy
     tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
+    prefault(tree->nodes.data(), tree->nodes.capacity() * sizeof(NodeData));
     tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
 
     const expat::Parser parser = expat::namespace_parser();

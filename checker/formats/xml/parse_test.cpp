@@ -320,5 +320,16 @@ TEST(Parse, RespectsTheNodeLimit) {
     EXPECT_EQ(bad->message, "nodes limit reached");
 }
 
+// Faulting pages in ahead leaves what they hold alone, whatever the alignment and size.
+TEST(Prefault, KeepsTheBytes) {
+    std::vector<unsigned char> buffer((std::size_t{3} << 20) + 123);
+    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<unsigned char>(i * 31 + 7);
+    const std::vector<unsigned char> before = buffer;
+    for (const std::size_t skip : {0, 1, 4095}) prefault(buffer.data() + skip, buffer.size() - skip);
+    prefault(buffer.data(), 100);  // below the size worth a call
+    prefault(nullptr, 0);
+    EXPECT_EQ(buffer, before);
+}
+
 }  // namespace
 }  // namespace belvarn_formats::xml

@@ -146,6 +146,19 @@ std::optional<std::string> text(Node element) {
     return raw;
 }
 
+std::optional<std::string_view> text(Node element, std::string& storage) {
+    const Node only = first_child(element);
+    if (kind(only) == Kind::text && !next_sibling(only)) {
+        const std::string_view trimmed = belvarn::text::trim(value(only));
+        if (trimmed.empty()) return std::nullopt;
+        return trimmed;
+    }
+    auto copied = text(element);
+    if (!copied) return std::nullopt;
+    storage = std::move(*copied);
+    return std::string_view(storage);
+}
+
 std::optional<std::string> child_text(Node element, std::string_view kid_name) {
     return text(kid(element, kid_name));
 }

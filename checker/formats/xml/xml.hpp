@@ -136,6 +136,12 @@ struct Nesting {
 };
 Nesting nesting(std::string_view text);
 
+// Faults in the whole pages of a buffer of at least 1 MiB that is about to be filled, with
+// one call instead of one trap per page: on a virtual machine the traps cost more than
+// filling the pages. The tree's nodes and the readers' lines use it. Without
+// MADV_POPULATE_WRITE (Linux before 5.14) nothing happens and the pages fault as before.
+void prefault(void* data, std::size_t size);
+
 Node root(const Document& doc);
 Node document_element(const Document& doc);  // empty when there is none
 
@@ -190,6 +196,9 @@ std::string_view name(Node n);
 std::optional<std::string> raw_text(Node element);
 // raw_text without leading and trailing Unicode white space; absent when empty.
 std::optional<std::string> text(Node element);
+// text() without a copy where the element holds one text node: a view of it, else the
+// copy kept in `storage`. For large texts read once (base64 content).
+std::optional<std::string_view> text(Node element, std::string& storage);
 std::optional<std::string> child_text(Node element, std::string_view name);
 // Local names from the document element down to this one, joined by "/".
 std::string path_of(Node element);

@@ -988,8 +988,13 @@ js::Value value(const Attachment& attachment) {
     return value(attachment::Parts{attachment.content, attachment.mime_code, attachment.filename});
 }
 
+// an initializer list would copy the sub lines' tree
 js::Value value(const extensions::SubLines& pair) {
-    return {js::Array{{js::Number{std::to_string(pair.first)}}, value(pair.second)}};
+    js::Array out;
+    out.reserve(2);
+    out.push_back({js::Number{std::to_string(pair.first)}});
+    out.push_back(value(pair.second));
+    return {std::move(out)};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1069,9 +1074,12 @@ std::expected<Invoice, belvarn::json::Error> Invoice::deserialize(std::string_vi
 std::expected<belvarn::json::Value, belvarn::json::Error> Invoice::serialize(const Invoice& invoice) {
     auto body = json::serialize(json::Out{invoice});
     if (!body) return std::unexpected(std::move(body.error()));
-    // belvarn before invoice: byte order
-    return js::Value{js::Object{{std::string(version_key), {std::string(envelope_version)}},
-                                {std::string(body_key), std::move(*body)}}};
+    // belvarn before invoice: byte order; pushed, as an initializer list would copy the body
+    js::Object envelope;
+    envelope.reserve(2);
+    envelope.push_back({std::string(version_key), {std::string(envelope_version)}});
+    envelope.push_back({std::string(body_key), std::move(*body)});
+    return js::Value{std::move(envelope)};
 }
 
 namespace json {

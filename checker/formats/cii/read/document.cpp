@@ -93,7 +93,8 @@ void referenced_document(Reader& reader, Invoice& invoice, Node document) {
                                       .uri = xml::child_text(document, "URIID")};
         if (const Node binary = xml::kid(document, "AttachmentBinaryObject")) {
             constexpr std::string_view path = "AdditionalReferencedDocument/AttachmentBinaryObject";
-            auto content = xml::decode_base64(xml::text(binary).value_or(""));
+            std::string storage;
+            auto content = xml::decode_base64(xml::text(binary, storage).value_or(""));
             if (!content) {
                 reader.record.entries.push_back(
                     Entry::make(Kind::malformed, path, content.error()).with_term("BT-125"));
@@ -185,6 +186,12 @@ void delivery(Reader& reader, Invoice& invoice, Node element) {
 }
 
 void transaction(Reader& reader, Invoice& invoice, Node element) {
+    // sized once: a growing vector of many lines would hold its old and its new copy at once
+    std::size_t lines = 0;
+    for (const Node child : xml::kids(element)) lines += xml::name(child) == "IncludedSupplyChainTradeLineItem";
+    invoice.lines.reserve(invoice.lines.size() + lines);
+    xml::prefault(invoice.lines.data() + invoice.lines.size(),
+                  (invoice.lines.capacity() - invoice.lines.size()) * sizeof(belvarn::invoice::InvoiceLine));
     for (const Node child : xml::kids(element)) {
         const std::string_view name = xml::name(child);
         if (name == "IncludedSupplyChainTradeLineItem") {

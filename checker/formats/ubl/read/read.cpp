@@ -48,6 +48,15 @@ Invoice Reader::read(Node root) {
     Invoice invoice;
     invoice.kind = xml::name(root) == "CreditNote" ? belvarn::invoice::DocumentKind::CreditNote
                                                    : belvarn::invoice::DocumentKind::Invoice;
+    // sized once: a growing vector of many lines would hold its old and its new copy at once
+    std::size_t lines = 0;
+    for (const Node child : xml::kids(root)) {
+        const std::string_view n = xml::name(child);
+        lines += n == "InvoiceLine" || n == "CreditNoteLine";
+    }
+    invoice.lines.reserve(lines);
+    xml::prefault(invoice.lines.data() + invoice.lines.size(),
+                  (invoice.lines.capacity() - invoice.lines.size()) * sizeof(belvarn::invoice::InvoiceLine));
     for (const Node child : xml::kids(root)) root_child(invoice, root, child);
 
     move_creditor_identifier(invoice);
@@ -201,7 +210,8 @@ void Reader::additional_document(Invoice& invoice, Node element) {
     std::optional<belvarn::attachment::Attachment> held;
     if (const Node binary = xml::kid(attachment, "EmbeddedDocumentBinaryObject")) {
         constexpr std::string_view path = "AdditionalDocumentReference/Attachment/EmbeddedDocumentBinaryObject";
-        auto bytes = xml::decode_base64(xml::text(binary).value_or(""));
+        std::string storage;
+        auto bytes = xml::decode_base64(xml::text(binary, storage).value_or(""));
         if (!bytes) {
             record.entries.push_back(Entry::make(Kind::malformed, path, bytes.error()).with_term("BT-125"));
         } else {
