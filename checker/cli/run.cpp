@@ -1,5 +1,6 @@
 #include "cli/run.hpp"
 
+#include "cli/embed.hpp"
 #include "cli/generate.hpp"
 #include "cli/input/input.hpp"
 #include "cli/output/catalogue.hpp"
@@ -135,7 +136,6 @@ Outcome run_extract(const command::Extract& c) {
     if (auto error = write_out(c.output, payload)) return std::unexpected(std::move(*error));
     return 0;
 }
-Outcome run_embed(command::Embed) { return not_available("embed"); }
 Outcome run_diff(command::Diff) { return not_available("diff"); }
 Outcome run_inspect(command::Inspect) { return not_available("inspect"); }
 

@@ -85,7 +85,6 @@ TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
         std::string_view message;
     };
     const Case cases[] = {
-        {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
         {{"diff", "a.xml", "b.xml"}, "diff is not available yet in this build"},
         {{"inspect", "a.xml"}, "inspect is not available yet in this build"},
     };
