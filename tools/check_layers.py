@@ -158,6 +158,7 @@ TESTS_ALSO = {
     "formats/ubl": ("formats/ubl/order",),
     "formats/ubl/write": ("core/validation/rules/testing",),
     "formats/xml": ("formats/cii", "formats/cii/write", "formats/ubl"),
+    "formats/zugferd/embed": ("core/validation/rules/testing",),
 }
 
 LIBRARIES = ("core", "formats", "cli")

@@ -115,6 +115,7 @@ struct Builder {
         return a;
     }
     std::vector<Range> attribute_ranges;  // reused for every start tag
+    std::size_t undeclared_from = 0;      // declarations whose element has not started yet
     std::string pending;                  // text not yet made a node: expat hands it out in pieces
     Range pending_range;
     // While the pieces are the source bytes from pending_range.begin on, one after the
@@ -298,7 +299,17 @@ struct Builder {
             .end = offset32(end_of_tag),
             .slot = first_attribute,
         });
-        if (index != none) open.push_back({index, none, end_of_tag});
+        if (index == none) return;
+        open.push_back({index, none, end_of_tag});
+        for (std::size_t k = undeclared_from; k < tree.declarations.size(); ++k) tree.declarations[k].element = index;
+        undeclared_from = tree.declarations.size();
+    }
+
+    // expat announces an element's declarations before the element itself
+    void declaration(const XML_Char* prefix, const XML_Char* uri) {
+        if (failure) return;
+        tree.declarations.push_back(Declaration{.prefix = prefix != nullptr ? keep(prefix) : std::string_view{},
+                                                .uri = uri != nullptr ? keep(uri) : std::string_view{}});
     }
 
     void end_element() {
@@ -360,6 +371,9 @@ void on_characters(void* user, const XML_Char* s, int len) {
 }
 void on_cdata(void* user) { builder(user).cdata_boundary(); }
 void on_comment(void* user, const XML_Char* data) { builder(user).comment(data); }
+void on_declaration(void* user, const XML_Char* prefix, const XML_Char* uri) {
+    builder(user).declaration(prefix, uri);
+}
 void on_pi(void* user, const XML_Char* target, const XML_Char* data) {
     builder(user).processing_instruction(target, data);
 }
@@ -404,6 +418,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     XML_SetCdataSectionHandler(parser.get(), on_cdata, on_cdata);
     XML_SetCommentHandler(parser.get(), on_comment);
     XML_SetProcessingInstructionHandler(parser.get(), on_pi);
+    XML_SetStartNamespaceDeclHandler(parser.get(), on_declaration);
     XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
     XML_SetEntityDeclHandler(parser.get(), on_entity);
 

@@ -72,6 +72,16 @@ std::span<const Attribute> attributes(Node n) {
     return std::span(n.tree->attributes).subspan(d->slot, d->attribute_count);
 }
 
+std::span<const Declaration> declarations(Node n) {
+    const NodeData* d = data(n);
+    if (d == nullptr || d->kind != Kind::element) return {};
+    const std::vector<Declaration>& all = n.tree->declarations;
+    const auto by_element = [](const Declaration& x) { return x.element; };
+    const auto first = std::ranges::lower_bound(all, n.index, {}, by_element);
+    const auto last = std::ranges::upper_bound(first, all.end(), n.index, {}, by_element);
+    return {first, last};
+}
+
 std::optional<std::string_view> attribute(Node n, std::string_view attribute_name) {
     for (const Attribute& a : attributes(n)) {
         if (a.namespace_uri.empty() && a.name == attribute_name) return a.value;

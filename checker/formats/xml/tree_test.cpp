@@ -176,5 +176,31 @@ TEST(LocalOf, TakesThePartAfterTheLastColon) {
     }
 }
 
+TEST(Declarations, AreThoseOfTheElementItselfInTheReadersOrder) {
+    const Document doc = parsed(R"(<r xmlns="urn:d" xmlns:a="urn:a"><x xmlns:b=" urn:B "><y/></x>)"
+                                R"(<z xmlns:a="urn:a2" xmlns=""/></r>)");
+    const auto listed = [](Node n) {
+        std::vector<std::string> out;
+        for (const Declaration& d : declarations(n)) out.push_back(std::string(d.prefix) + "=" + std::string(d.uri));
+        return out;
+    };
+    const Node r = document_element(doc);
+    EXPECT_EQ(listed(r), (std::vector<std::string>{"=urn:d", "a=urn:a"}));
+    EXPECT_EQ(listed(kid(r, "x")), (std::vector<std::string>{"b= urn:B "}));
+    EXPECT_TRUE(listed(kid(kid(r, "x"), "y")).empty());  // inherited ones are not its own
+    EXPECT_EQ(listed(kid(r, "z")), (std::vector<std::string>{"a=urn:a2", "="}));
+    EXPECT_TRUE(declarations(root(doc)).empty());
+    EXPECT_TRUE(declarations(Node{}).empty());
+    EXPECT_TRUE(attributes(kid(r, "z")).empty());  // declarations are no attributes
+}
+
+TEST(Ranges, CountTheByteOrderMarkOfTheParsedText) {
+    // an edit applies to the very text that was parsed
+    const std::string source = "\xEF\xBB\xBF<r><x>t</x></r>";
+    const Document doc = parsed(source);
+    const Node x = kid(document_element(doc), "x");
+    EXPECT_EQ(source.substr(range(x).begin, range(x).end - range(x).begin), "<x>t</x>");
+}
+
 }  // namespace
 }  // namespace belvarn_formats::xml

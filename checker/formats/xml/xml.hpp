@@ -87,6 +87,13 @@ struct Attribute {
     Range range;                     // from the name to the closing quote
 };
 
+// A namespace declaration (xmlns, xmlns:p) of an element.
+struct Declaration {
+    std::uint32_t element = none;  // the node that carries it
+    std::string_view prefix;       // empty for the default namespace
+    std::string_view uri;          // empty when it undeclares
+};
+
 struct QName {
     std::string_view namespace_uri;  // empty when in no namespace
     std::string_view local;
@@ -97,6 +104,7 @@ struct Tree {
     std::vector<NodeData> nodes;      // document order; nodes[0] is the root
     std::vector<Attribute> attributes;
     std::vector<QName> names;         // each distinct name once
+    std::vector<Declaration> declarations;  // by element in document order, each in the reader's order
     std::vector<std::string_view> values;  // texts that are not source bytes, in the arena
     std::pmr::monotonic_buffer_resource arena;  // names and texts copied out of the parser's buffers
 };
@@ -139,6 +147,8 @@ Range range(Node n);
 std::string_view namespace_uri(Node n);
 std::string_view value(Node n);
 std::span<const Attribute> attributes(Node n);
+// The namespace declarations of the element itself, not those it inherits.
+std::span<const Declaration> declarations(Node n);
 // The value of the unprefixed attribute with this name; absent when there is none.
 std::optional<std::string_view> attribute(Node n, std::string_view name);
 

@@ -138,7 +138,7 @@ struct Xmp {
     struct NewDescription {
         friend bool operator==(NewDescription, NewDescription) = default;
     };
-    std::variant<InBag, ReplaceBag, NewDescription> schemas;
+    std::variant<InBag, ReplaceBag, NewDescription> schemas{NewDescription{}};
     std::string about;             // rdf:about of the first description, unescaped
     std::vector<Range> dc;         // dc:title, dc:creator and dc:description children of descriptions
     std::optional<std::string> part;      // the declared PDF/A part
@@ -221,5 +221,9 @@ struct Run {
 };
 // Maximal runs of consecutive object numbers of entries sorted by number.
 std::vector<Run> runs(std::span<const Update::Entry> entries);
+// The bytes of a cross-reference stream's offsets: 4 below 4 GiB, else 8.
+std::size_t offset_width(std::uint64_t start);
+// Its rows, 1 + w + 2 bytes each: type 1, the offset and the generation, big-endian.
+std::string xref_rows(std::span<const Update::Entry> sorted, std::size_t w);
 
 }  // namespace belvarn_formats::zugferd::embed
