@@ -8,9 +8,9 @@
 #include "core/json/json.hpp"
 #include "core/profiles/profiles.hpp"
 #include "formats/pdf/pdf_testing.hpp"
+#include "formats/zugferd/embed/testing.hpp"
 #include "formats/read.hpp"
 #include "formats/write.hpp"
-#include "formats/zugferd/embed/embed.hpp"
 #include "formats/zugferd/extract/extract.hpp"
 
 #include <gtest/gtest.h>
@@ -28,27 +28,14 @@ namespace {
 
 using namespace belvarn_cli::testing;
 using belvarn_formats::pdf::testing::shell_quoted;
+namespace made = belvarn_formats::zugferd::embed::testing;
 
 // A PDF/A-3b file as LibreOffice Writer exports it, with the command that made it beside it.
 constexpr std::string_view libreoffice_pdfa3 = "checker/formats/zugferd/embed/testdata/libreoffice-pdfa3b.pdf";
 
-// A one-page PDF whose XMP packet declares the PDF/A part given; `trailer` adds entries
-// to the trailer.
-std::string pdfa(std::string_view part, std::string_view trailer = "") {
-    const std::string xmp =
-        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"><pdfaid:part>" +
-        std::string(part) +
-        "</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance></rdf:Description></rdf:RDF></x:xmpmeta>\n"
-        "<?xpacket end=\"w\"?>";
-    belvarn_formats::pdf::testing::Builder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 3 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
-    b.stream(3, "<< /Type /Metadata /Subtype /XML", xmp);
-    b.object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-    b.finish(b.table("/Root 1 0 R " + std::string(trailer)));
-    return b.out;
+// A one-page PDF/A file of the embedding tests whose packet declares the part given.
+std::string pdfa(std::string_view part) {
+    return made::build({.packet = made::packet(part)});
 }
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
@@ -62,16 +49,6 @@ std::string report_of(std::string_view document, const belvarn::validation::prof
     const auto read = belvarn_formats::read(document);
     if (!read) return "unreadable";
     return belvarn::validation::to_string(profile.validate(read->invoice));
-}
-
-// TEMPORARY until the embedder writes: the cases that need its file wait for it.
-bool placeholder_embedder() {
-    const auto read = belvarn_formats::read(slurp(fixture("accepted.xml")));
-    if (!read) return false;
-    auto validated = belvarn::validation::profile::Validated<belvarn::profiles::En16931>::make(read->invoice);
-    if (!validated) return false;
-    const auto got = belvarn_formats::zugferd::embed::embed(pdfa("3"), *validated, {});
-    return !got && belvarn_formats::zugferd::embed::to_string(got.error()).ends_with("not built yet");
 }
 
 TEST(Embed, TheInvoiceIsJsonByItsFirstNonBlankByte) {
@@ -107,12 +84,16 @@ TEST(Embed, StreamsStatusesAndTheOutputFile) {
 
     const std::string pdf = scratch.put("in.pdf", pdfa("3"));
     const std::string pdfa2 = scratch.put("pdfa2.pdf", pdfa("2"));
-    const std::string encrypted = scratch.put("encrypted.pdf", pdfa("3", "/Encrypt << /Filter /Standard >>"));
+    const std::string encrypted = scratch.put(
+        "encrypted.pdf", replaced(pdfa("3"), "/Root 1 0 R", "/Root 1 0 R /Encrypt << /Filter /Standard >>"));
     const std::string not_pdf = scratch.put("not.pdf", "just text");
     const std::string cii = scratch.put("invoice.xml", accepted);
     // named for what they are not: the first non-blank byte decides
     const std::string json = scratch.put("json.xml", belvarn::invoice::testing::pretty_text(read->invoice));
-    const std::string ubl_file = scratch.put("ubl.json", "\n\t  " + ubl->written.text);
+    // white space may not precede an XML declaration, only the root
+    const std::string& ubl_text = ubl->written.text;
+    ASSERT_TRUE(ubl_text.starts_with("<?xml"));
+    const std::string ubl_file = scratch.put("ubl.json", "\n\t  " + ubl_text.substr(ubl_text.find("?>") + 2));
     const std::string invalid = scratch.put("rejected.xml", rejected);
     const std::string missing_bt24 = scratch.put("no-bt24.xml", no_bt24);
     const std::string unknown_bt24 =
@@ -206,9 +187,7 @@ TEST(Embed, StreamsStatusesAndTheOutputFile) {
          .err = "belvarn: " + not_pdf + ": not embedded: not a readable PDF: ",
          .err_is_prefix = true},
     };
-    const bool placeholder = placeholder_embedder();
     for (const auto& c : cases) {
-        if (placeholder && (c.status == 0 || c.err.find(": not embedded: ") != std::string::npos)) continue;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-o", out});
         SCOPED_TRACE(joined(args) + " < " + c.input);
@@ -240,7 +219,6 @@ TEST(Embed, StreamsStatusesAndTheOutputFile) {
 // The output may be the PDF read: it is replaced whole once the update is made, and the
 // file, now a hybrid invoice, takes no second one.
 TEST(Embed, IntoThePdfItselfOnceOnly) {
-    if (placeholder_embedder()) GTEST_SKIP() << "the embedder is a placeholder";
     const Scratch scratch("embed_twice");
     const std::string original = pdfa("3");
     const std::string pdf = scratch.put("in.pdf", original);
@@ -266,7 +244,6 @@ TEST(Embed, IntoThePdfItselfOnceOnly) {
 // A Factur-X file of the public corpus already is a hybrid invoice; its own payload,
 // read from it as the invoice, cannot go in a second time.
 TEST(Embed, RefusesAFacturXFileOfTheCorpus) {
-    if (placeholder_embedder()) GTEST_SKIP() << "the embedder is a placeholder";
     const std::filesystem::path file = "../shared/corpora/zugferd/XML-Rechnung/FX/EN16931_Einfach.pdf";
     if (!std::filesystem::is_regular_file(file)) GTEST_SKIP() << "no corpus file " << file;
     const Scratch scratch("embed_corpus");
@@ -315,19 +292,19 @@ std::string container_entries(std::string_view json) {
 // poppler lists the invoice under its name, extract gives what qpdf gives, and the
 // hybrid validates with nothing to say about its container.
 TEST(Embed, OtherToolsReadWhatItWrites) {
-    if (placeholder_embedder()) GTEST_SKIP() << "the embedder is a placeholder";
     const std::filesystem::path corpora = "../shared/corpora";
     if (!std::filesystem::is_directory(corpora)) GTEST_SKIP() << "no corpora at " << corpora;
     if (std::system("command -v qpdf >/dev/null && command -v pdfdetach >/dev/null") != 0) {
         GTEST_SKIP() << "no qpdf or pdfdetach (scripts/setup installs them)";
     }
     const Scratch scratch("embed_outside");
-    const std::string table = scratch.put("table.pdf", pdfa("3"));
-    const std::string stream = (scratch.dir / "xref-stream.pdf").string();
-    const std::string generate = "qpdf --object-streams=generate " + shell_quoted(table) + " " + shell_quoted(stream);
+    const std::string table = scratch.put("table.pdf", made::build({}));
+    const std::string stream = scratch.put("xref-stream.pdf", made::build({.xref_stream = true, .info = false}));
+    // qpdf's own form: the catalogue inside an object stream
+    const std::string objects = (scratch.dir / "object-streams.pdf").string();
+    const std::string generate = "qpdf --object-streams=generate " + shell_quoted(table) + " " + shell_quoted(objects);
     ASSERT_EQ(std::system(generate.c_str()), 0);
-    ASSERT_NE(slurp(stream).find("/XRef"), std::string::npos);
-    std::vector<std::string> pdfs{table, stream};
+    std::vector<std::string> pdfs{table, stream, objects};
     const std::filesystem::path office = libreoffice_pdfa3;
     if (std::filesystem::is_regular_file(office)) pdfs.push_back(office.string());
 
