@@ -121,8 +121,9 @@ TEST(Embed, StreamsStatusesAndTheOutputFile) {
         "the PDF declares PDF/A-2 — a hybrid invoice must be PDF/A-3, and embed does not convert to PDF/A";
 
     struct Case {
-        std::vector<std::string> args;  // -o out is added
+        std::vector<std::string> args;  // -o and the output are added
         std::string input = "/dev/null";
+        std::string output;  // empty: out
         int status = 0;
         std::string err;
         bool err_is_prefix = false;
@@ -156,6 +157,10 @@ TEST(Embed, StreamsStatusesAndTheOutputFile) {
         {.args = {"embed", "--profile", "nonsense", pdf, cii},
          .status = 2,
          .err = "belvarn: " + unknown_profile.error() + "\n"},
+        {.args = {"embed", pdf, cii},
+         .output = (scratch.dir / "no-such-dir" / "out.pdf").string(),
+         .status = 2,
+         .err = "belvarn: " + (scratch.dir / "no-such-dir" / "out.pdf").string() + ": No such file or directory\n"},
         // the profile
         {.args = {"embed", pdf, missing_bt24}, .status = 1, .err = "belvarn: " + missing_bt24 + bt24},
         {.args = {"embed", pdf, unknown_bt24}, .status = 1, .err = "belvarn: " + unknown_bt24 + bt24},
@@ -189,7 +194,7 @@ TEST(Embed, StreamsStatusesAndTheOutputFile) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"-o", out});
+        args.insert(args.end(), {"-o", c.output.empty() ? out : c.output});
         SCOPED_TRACE(joined(args) + " < " + c.input);
         scratch.put("out.pdf", "kept");
         const Ran got = run(args, c.input);
