@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace belvarn_formats::zugferd::embed::testing {
 
@@ -43,6 +45,9 @@ struct Input {
     std::optional<std::int64_t> size;  // the trailer's /Size; none: one past the highest
     bool id = true;
     std::string tail = "%%EOF\n";  // after startxref and its offset
+    // object 11, the attachment's file specification
+    std::string attachment = "<< /Type /Filespec /F (b.pdf) /UF (b.pdf) /EF << /F 12 0 R >> /AFRelationship /Data >>";
+    std::vector<std::pair<std::uint32_t, std::string>> extra;  // more objects, numbered as given
 };
 
 // Objects: 1 catalogue, 2 pages, 3 page, 4 metadata, 5 information, 6 /AF array,
@@ -69,9 +74,10 @@ inline std::string build(const Input& in) {
         b.object(10, "<< /Names [(A.xml) 11 0 R (c.txt) 11 0 R] >>");
     }
     if (in.kids || in.af != Input::Af::none) {
-        b.object(11, "<< /Type /Filespec /F (b.pdf) /UF (b.pdf) /EF << /F 12 0 R >> /AFRelationship /Data >>");
+        b.object(11, in.attachment);
         b.stream(12, "<< /Type /EmbeddedFile", "attachment");
     }
+    for (const auto& [n, body] : in.extra) b.object(n, body);
     std::uint32_t highest = 0;
     for (const auto& [n, at] : b.offsets) highest = std::max(highest, n);
     const std::string size = std::to_string(in.size.value_or(highest + 1 + (in.xref_stream ? 1 : 0)));
