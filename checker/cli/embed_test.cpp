@@ -30,7 +30,7 @@ using namespace belvarn_cli::testing;
 using belvarn_formats::pdf::testing::shell_quoted;
 namespace made = belvarn_formats::zugferd::embed::testing;
 
-// A PDF/A-3b file as LibreOffice Writer exports it, with the command that made it beside it.
+// A PDF/A-3b file as LibreOffice Writer exports it; the command that made it lies beside it.
 constexpr std::string_view libreoffice_pdfa3 = "checker/formats/zugferd/embed/testdata/libreoffice-pdfa3b.pdf";
 
 // A one-page PDF/A file of the embedding tests whose packet declares the part given.
@@ -293,7 +293,7 @@ std::string container_entries(std::string_view json) {
 }
 
 // Public invoices, UBL and CII, XRechnung and EN 16931, an invoice and a credit note,
-// each embedded into PDF/A-3 files of three makings: qpdf finds the files sound,
+// each embedded into PDF/A-3 files of four makings: qpdf finds the files sound,
 // poppler lists the invoice under its name, extract gives what qpdf gives, and the
 // hybrid validates with nothing to say about its container.
 TEST(Embed, OtherToolsReadWhatItWrites) {
@@ -309,9 +309,7 @@ TEST(Embed, OtherToolsReadWhatItWrites) {
     const std::string objects = (scratch.dir / "object-streams.pdf").string();
     const std::string generate = "qpdf --object-streams=generate " + shell_quoted(table) + " " + shell_quoted(objects);
     ASSERT_EQ(std::system(generate.c_str()), 0);
-    std::vector<std::string> pdfs{table, stream, objects};
-    const std::filesystem::path office = libreoffice_pdfa3;
-    if (std::filesystem::is_regular_file(office)) pdfs.push_back(office.string());
+    const std::string pdfs[] = {table, stream, objects, std::string(libreoffice_pdfa3)};
 
     const std::string_view invoices[] = {
         "xrechnung-testsuite/business-cases/standard/01.01a-INVOICE_uncefact.xml",
