@@ -97,7 +97,7 @@ Outcome run_embed(const command::Embed& c) {
     }
 
     // by identity: only these two have a carrier and a profile type
-    std::expected<std::string, std::uint8_t> written = std::unexpected(1);
+    std::expected<std::string, std::uint8_t> written;
     if (profile == &belvarn::profiles::EN16931) {
         written = validated_and_embedded<belvarn::profiles::En16931>(pdf->view(), std::move(*invoice), c);
     } else if (profile == &belvarn::profiles::XRECHNUNG) {
