@@ -157,7 +157,9 @@ std::expected<std::string, EmbedError> embed(std::string_view pdf,
 
     // 15: numbering past both the highest object met and the trailer's /Size
     const std::int64_t* size_entry = pdf::as<std::int64_t>(pdf::get(doc.trailer, "Size"));
-    const std::uint64_t size = size_entry && *size_entry >= 0 && *size_entry <= 4294967295 ? static_cast<std::uint64_t>(*size_entry) : 0;
+    const std::uint64_t size = size_entry != nullptr && *size_entry >= 0 && *size_entry <= 4294967295
+                                   ? static_cast<std::uint64_t>(*size_entry)
+                                   : 0;
     const std::uint64_t first = std::max<std::uint64_t>(std::uint64_t{doc.highest_number} + 1, size);
     const auto* info_ref = pdf::as<pdf::Reference>(pdf::get(doc.trailer, "Info"));
     // the cross-reference stream, or the /Size of a table, takes the number after the last object

@@ -106,8 +106,8 @@ std::string escape(std::string_view t) {
 
 const std::string& schema_item() {
     static const std::string item =
-        "<rdf:li xmlns:rdf=\"" + std::string(xmp_ns::rdf) + "\" xmlns:pdfaSchema=\"" + std::string(xmp_ns::pdfa_schema) +
-        "\" xmlns:pdfaProperty=\"" + std::string(xmp_ns::pdfa_property) +
+        "<rdf:li xmlns:rdf=\"" + std::string(xmp_ns::rdf) + "\" xmlns:pdfaSchema=\"" +
+        std::string(xmp_ns::pdfa_schema) + "\" xmlns:pdfaProperty=\"" + std::string(xmp_ns::pdfa_property) +
         "\" rdf:parseType=\"Resource\"><pdfaSchema:schema>Factur-X PDFA Extension Schema</pdfaSchema:schema>"
         "<pdfaSchema:namespaceURI>" +
         std::string(xmp_ns::fx) +
@@ -144,7 +144,8 @@ std::expected<Xmp, EmbedError> Xmp::parse(std::string_view packet) {
     for (const xml::Node d : descriptions) {
         for (const xml::Node k : xml::kids(d)) {
             const std::string_view local = xml::name(k);
-            if (xml::namespace_uri(k) == xmp_ns::dc && (local == "title" || local == "creator" || local == "description")) {
+            const bool dc_property = local == "title" || local == "creator" || local == "description";
+            if (xml::namespace_uri(k) == xmp_ns::dc && dc_property) {
                 out.dc.push_back({xml::range(k).begin, xml::range(k).end});
             }
         }

@@ -136,6 +136,20 @@ TEST(EmbedXmpEdit, DublinCoreGoesFromEveryDescriptionAndTheWhiteSpaceStays) {
     EXPECT_TRUE(out.ends_with("</rdf:Description>\n</rdf:RDF>"));
 }
 
+TEST(EmbedXmpEdit, APacketOpeningWithAByteOrderMarkKeepsItsOffsets) {
+    const std::string packet = "\xEF\xBB\xBF" + std::string(rdf_open) +
+                               "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title/>"
+                               "</rdf:Description></rdf:RDF>";
+    const Xmp x = parsed(packet);
+    ASSERT_EQ(x.dc.size(), 1u);
+    EXPECT_EQ(packet.substr(x.dc[0].begin, x.dc[0].end - x.dc[0].begin), "<dc:title/>");
+    EXPECT_EQ(x.end, packet.find("</rdf:RDF>"));
+    const std::string out = edited(packet);
+    EXPECT_TRUE(out.starts_with("\xEF\xBB\xBF" + std::string(rdf_open) +
+                                "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"></rdf:Description>\n"))
+        << out;
+}
+
 TEST(EmbedXmpParse, FindsThePartTheAboutAndTheFirstInvoiceNamespace) {
     const std::string pdfaid = " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"";
     struct Case {
