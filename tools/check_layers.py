@@ -128,15 +128,16 @@ LAYERS = [
       "core/validation/profile", "core/validation/rules", "core/validation/rules/structural", "formats",
       "formats/receive", "formats/report", "formats/zugferd", "formats/zugferd/profile")),
     (("cli",),
-     ("cli/input", "cli/output", "core/bt", "core/codes", "core/edition", "core/fmt", "core/json", "core/profiles",
-      "core/report", "core/text", "core/validation", "core/validation/profile", "core/validation/rules",
-      "core/validation/rules/structural", "formats", "formats/receive", "formats/zugferd")),
+     ("cli/input", "cli/output", "core/bt", "core/codes", "core/edition", "core/fmt", "core/invoice", "core/json",
+      "core/profiles", "core/report", "core/text", "core/validation", "core/validation/profile",
+      "core/validation/rules", "core/validation/rules/structural", "formats", "formats/receive", "formats/zugferd",
+      "formats/zugferd/embed")),
 ]
 
 # What a folder's tests (*_test.cpp, *_fuzz.cpp) may include besides: they may
 # exercise the module through a higher layer of its own library, never a higher library.
 TESTS_ALSO = {
-    "cli": ("core/json", "formats/xml", "formats/zugferd/extract"),
+    "cli": ("core/json", "formats/pdf", "formats/xml", "formats/zugferd/extract"),
     "cli/output": ("formats/xml", "formats/zugferd/extract"),
     "core/amount": (),
     "core/error": ("core/amount", "core/date"),

@@ -1,5 +1,6 @@
 #include "cli/run.hpp"
 
+#include "cli/embed.hpp"
 #include "cli/generate.hpp"
 #include "cli/input/input.hpp"
 #include "cli/output/catalogue.hpp"
@@ -24,11 +25,6 @@
 
 namespace belvarn_cli {
 namespace {
-
-// The branches still to come answer with this until their subsystems are there.
-Outcome not_available(std::string_view subcommand) {
-    return std::unexpected(std::string(subcommand) + " is not available yet in this build");
-}
 
 // Whether a received document fails the run: not accepted, or with --strict accepted
 // but reporting anything at all, under the declared or the required profile.
@@ -137,7 +133,6 @@ Outcome run_extract(const command::Extract& c) {
     if (auto error = write_out(c.output, payload)) return std::unexpected(std::move(*error));
     return 0;
 }
-Outcome run_embed(command::Embed) { return not_available("embed"); }
 
 // The whole output to standard output, then the branch's status.
 Outcome written(std::string_view out, std::uint8_t status) {

@@ -79,22 +79,6 @@ TEST(Main, StatusesAndStreamsOfTheProgram) {
     }
 }
 
-TEST(Run, BranchesStillToComeSaySoWithStatusTwo) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string_view message;
-    };
-    const Case cases[] = {
-        {{"embed", "a.pdf", "a.xml", "-o", "b.pdf"}, "embed is not available yet in this build"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        const Outcome got = run(parsed(c.args));
-        ASSERT_FALSE(got.has_value());
-        EXPECT_EQ(got.error(), c.message);
-    }
-}
-
 TEST(Run, BusinessTermsTakeTheirPrefixesOnceOrRepeated) {
     struct Case {
         std::string_view value;
