@@ -62,7 +62,7 @@ std::string run_to_file(const std::string& command, const fs::path& out) {
 TEST(Corpus, PayloadsAndFactsAgreeWithTheOraclesAndTheManifest) {
     if (!fs::exists(corpus / "manifest.tsv")) GTEST_SKIP() << "no corpus at " << corpus;
     const bool oracles = std::system("qpdf --version >/dev/null 2>&1") == 0 &&
-                         std::system("pdfdetach -v >/dev/null 2>&1") == 0;
+                         std::system("command -v pdfdetach >/dev/null") == 0;
     const fs::path tmp = fs::temp_directory_path() / ("belvarn-extract-corpus-" + std::to_string(::getpid()));
     fs::create_directories(tmp);
     std::size_t equal = 0, encoding = 0, no_invoice = 0, fx_clean = 0;
@@ -128,7 +128,7 @@ TEST(Corpus, PayloadsAndFactsAgreeWithTheOraclesAndTheManifest) {
     EXPECT_EQ(no_invoice, 1u);
     EXPECT_EQ(fx_clean, 26u);
     if (oracles) {
-        EXPECT_EQ(equal, 130u);
+        EXPECT_EQ(equal, 131u);
     }
 }
 
