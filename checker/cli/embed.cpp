@@ -20,8 +20,6 @@ namespace {
 
 namespace embed = belvarn_formats::zugferd::embed;
 
-void warn(std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); }
-
 // The invoice in its JSON envelope or as a document; the reader's entries are not wanted.
 std::expected<belvarn::invoice::Invoice, std::string> invoice_of(std::string_view bytes) {
     if (is_invoice_json(bytes)) {

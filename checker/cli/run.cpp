@@ -73,9 +73,6 @@ Outcome run_validate(command::Validate c) {
     if (failed) return 1;
     return 0;
 }
-// Whole lines for standard error, written at once.
-void warn(std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); }
-
 // "  {entry}" per entry: what a refusal lists below its line.
 std::string indented(std::span<const belvarn_formats::report::Entry> entries) {
     std::string lines;

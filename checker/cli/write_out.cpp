@@ -2,6 +2,7 @@
 
 #include "core/text/text.hpp"
 
+#include <cstdio>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -102,5 +103,7 @@ belvarn::text::Spill spill_to_stdout(std::optional<std::string>& error) {
         piece.clear();
     }};
 }
+
+void warn(std::string_view lines) { std::fwrite(lines.data(), 1, lines.size(), stderr); }
 
 }  // namespace belvarn_cli

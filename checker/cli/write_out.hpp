@@ -25,4 +25,7 @@ std::optional<std::string> write_out(const std::optional<std::filesystem::path>&
 // are dropped, as the whole output would have failed.
 belvarn::text::Spill spill_to_stdout(std::optional<std::string>& error);
 
+// Whole lines for standard error, written at once.
+void warn(std::string_view lines);
+
 }  // namespace belvarn_cli
