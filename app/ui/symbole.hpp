@@ -1,0 +1,123 @@
+// The small status and severity symbols, drawn by ourselves with QPainter so that they look the
+// same on every desktop, with or without an icon theme.
+#pragma once
+
+#include "core/ergebnis.hpp"
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+class QTimer;
+
+namespace morvelle {
+
+// The named colours the screen views use; one table, independent of the desktop's palette.
+// The house colours of the printed report are BrenvikCI's, not these.
+enum class Systemfarbe : std::uint8_t { gruen, rot, orange, gelb, blau, weiss, sekundaer };
+QColor farbe(Systemfarbe);
+
+// the shapes our symbols are made of
+enum class Symbol : std::uint8_t {
+    siegelHaken,     // a sealed badge with a check mark
+    achteckKreuz,    // an octagon with a cross
+    dreieckAusruf,   // a triangle with an exclamation mark
+    kreisKreuz,      // a disc with a cross
+    kreisInfo,       // a disc with an "i"
+    uhr,             // a clock face
+};
+
+// Draws `symbol` fitted into `rahmen`. With `zeichen` the mark (hook, cross, "!") is painted in
+// that colour over the shape in `form`; without it the mark is cut out of the shape.
+void symbolZeichnen(QPainter& maler, const QRectF& rahmen, Symbol symbol, const QColor& form,
+                    const std::optional<QColor>& zeichen = std::nullopt);
+
+// What a status looks like and how it is named.
+struct StatusBild {
+    Symbol symbol;
+    Systemfarbe farbe;   // the shape; the mark is white
+    QString gesprochen;  // accessible name: "gültig", "ungültig", "nicht möglich"
+    QString titel;       // header title: "Gültige E-Rechnung" ...
+    QString wort;        // word of a check's header: "gültig" ...
+};
+StatusBild statusBild(Status);
+
+struct SchwereBild {
+    Symbol symbol;
+    Systemfarbe farbe;
+    QString wort;  // accessible name and the word beside a rule: "Schwerer Fehler" ...
+};
+SchwereBild schwereBild(Schwere);
+
+// the status symbol as an icon, for item views
+QIcon statusIcon(Status status, int groesse = 16);
+
+// The symbol of a result's or a check's status: white mark on the status colour.
+class StatusSymbol : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatusSymbol(Status status, int groesse, QWidget* eltern = nullptr);
+
+    Status status() const { return status_; }
+    void setzeStatus(Status status);
+    int groesse() const { return groesse_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    Status status_;
+    int groesse_;
+};
+
+// The symbol of a message's severity in its colour, at the size of the surrounding text.
+class SchwereSymbol : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SchwereSymbol(Schwere schwere, QWidget* eltern = nullptr);
+
+    Schwere schwere() const { return schwere_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    Schwere schwere_;
+};
+
+// A turning spinner for work in progress; turns only while visible.
+class Drehrad : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Drehrad(int groesse, QWidget* eltern = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
+    void hideEvent(QHideEvent* ereignis) override;
+
+private:
+    int groesse_;
+    int schritt_ = 0;
+    QTimer* takt_;
+};
+
+}  // namespace morvelle
