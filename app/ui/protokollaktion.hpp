@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QDBusConnection;
 class QPrinter;
 class QTextDocument;
 class QWidget;
@@ -56,6 +57,9 @@ QString protokollOrdner(const QString& cacheWurzel);
 // Reveals a file over D-Bus (org.freedesktop.FileManager1 ShowItems); when no file manager
 // answers, `ordnerOeffnen` gets the file's folder.
 void imDateimanagerZeigen(const QString& datei, const std::function<void(const QString& ordner)>& ordnerOeffnen);
+// the same over a given bus
+void imDateimanagerZeigen(const QString& datei, const std::function<void(const QString& ordner)>& ordnerOeffnen,
+                          const QDBusConnection& bus);
 
 // the report of the chosen entries; nothing without entries or when rendering failed (warned)
 std::optional<Datei> erzeugen(const AppZustand& zustand, const Umgebung& umgebung = echteUmgebung());
