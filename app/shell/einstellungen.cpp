@@ -28,9 +28,9 @@ private:
     bool automatisch_ = false;
 };
 
-// CMake defines each only when it is set and not empty
+// the build's values are always defined; empty means not set
 std::optional<QString> bauwert(const char* wert) {
-    if (wert == nullptr) return std::nullopt;
+    if (*wert == '\0') return std::nullopt;
     return QString::fromUtf8(wert);
 }
 
@@ -47,36 +47,14 @@ UpdaterService::UpdaterService(std::unique_ptr<Aktualisierer> aktualisierer, QOb
 }
 
 bool UpdaterService::istEingerichtet() {
-#ifdef MORVELLE_UPDATE_FEED
-    const char* feed = MORVELLE_UPDATE_FEED;
-#else
-    const char* feed = nullptr;
-#endif
-#ifdef MORVELLE_UPDATE_SCHLUESSEL
-    const char* schluessel = MORVELLE_UPDATE_SCHLUESSEL;
-#else
-    const char* schluessel = nullptr;
-#endif
-    return istEingerichtet(bauwert(feed), bauwert(schluessel));
+    return istEingerichtet(bauwert(MORVELLE_UPDATE_FEED), bauwert(MORVELLE_UPDATE_SCHLUESSEL));
 }
 
 bool UpdaterService::istEingerichtet(const std::optional<QString>& feed, const std::optional<QString>& schluessel) {
     return feed && !feed->isEmpty() && schluessel && !schluessel->isEmpty();
 }
 
-QString UpdaterService::fassung() {
-#ifdef MORVELLE_KURZVERSION
-    const char* kurz = MORVELLE_KURZVERSION;
-#else
-    const char* kurz = nullptr;
-#endif
-#ifdef MORVELLE_BUILDNUMMER
-    const char* build = MORVELLE_BUILDNUMMER;
-#else
-    const char* build = nullptr;
-#endif
-    return fassung(bauwert(kurz), bauwert(build));
-}
+QString UpdaterService::fassung() { return fassung(bauwert(MORVELLE_FASSUNG_KURZ), bauwert(MORVELLE_FASSUNG_BUILD)); }
 
 QString UpdaterService::fassung(const std::optional<QString>& kurzVersion, const std::optional<QString>& buildNummer) {
     const QString fragezeichen = QStringLiteral("?");

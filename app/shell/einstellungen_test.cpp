@@ -12,6 +12,9 @@
 namespace morvelle {
 namespace {
 
+// the build's update values, as the service reads them
+const bool ohneUpdates = *MORVELLE_UPDATE_FEED == '\0' || *MORVELLE_UPDATE_SCHLUESSEL == '\0';
+
 // what the updater was told, kept outside it so the test still sees it once the service owns it
 struct Protokoll {
     bool automatisch = false;
@@ -59,11 +62,9 @@ TEST(UpdaterService, FassungWritesAQuestionMarkForWhatIsMissing) {
         SCOPED_TRACE(c.want.toStdString());
         EXPECT_EQ(UpdaterService::fassung(c.kurz, c.build), c.want);
     }
-#if defined(MORVELLE_KURZVERSION) && defined(MORVELLE_BUILDNUMMER)
-    EXPECT_EQ(UpdaterService::fassung(), QStringLiteral(MORVELLE_KURZVERSION " (" MORVELLE_BUILDNUMMER ")"));
-#elif !defined(MORVELLE_KURZVERSION) && !defined(MORVELLE_BUILDNUMMER)
-    EXPECT_EQ(UpdaterService::fassung(), QStringLiteral("? (?)"));
-#endif
+    const auto bauwert = [](const char* w) { return *w ? std::optional(QString::fromUtf8(w)) : std::nullopt; };
+    EXPECT_EQ(UpdaterService::fassung(),
+              UpdaterService::fassung(bauwert(MORVELLE_FASSUNG_KURZ), bauwert(MORVELLE_FASSUNG_BUILD)));
 }
 
 TEST(UpdaterService, IsSetUpOnlyWithFeedAndKeyBothPresentAndNotEmpty) {
@@ -86,13 +87,11 @@ TEST(UpdaterService, IsSetUpOnlyWithFeedAndKeyBothPresentAndNotEmpty) {
                      c.schluessel.value_or(QStringLiteral("-")).toStdString());
         EXPECT_EQ(UpdaterService::istEingerichtet(c.feed, c.schluessel), c.want);
     }
-#if !defined(MORVELLE_UPDATE_FEED) || !defined(MORVELLE_UPDATE_SCHLUESSEL)
-    EXPECT_FALSE(UpdaterService::istEingerichtet());
-#endif
+    EXPECT_EQ(UpdaterService::istEingerichtet(), !ohneUpdates);
 }
 
-#if !defined(MORVELLE_UPDATE_FEED) || !defined(MORVELLE_UPDATE_SCHLUESSEL)
 TEST(UpdaterService, NotSetUpNeverStartsOrChecksAndSwitchesDownloadsOffAtStart) {
+    if (!ohneUpdates) GTEST_SKIP() << "this build has update settings";
     Protokoll p{.automatisch = true};
     UpdaterService dienst(std::make_unique<Aufzeichner>(p));
     EXPECT_EQ(p.gestartet, 0);
@@ -106,6 +105,7 @@ TEST(UpdaterService, NotSetUpNeverStartsOrChecksAndSwitchesDownloadsOffAtStart) 
 }
 
 TEST(EinstellungenAnsicht, NotSetUpDisablesTheToggleAndTheCheckButShowsVersionAndNeverChecked) {
+    if (!ohneUpdates) GTEST_SKIP() << "this build has update settings";
     Protokoll p;
     UpdaterService dienst(std::make_unique<Aufzeichner>(p));
     const EinstellungenAnsicht ansicht(dienst);
@@ -126,7 +126,6 @@ TEST(EinstellungenAnsicht, NotSetUpDisablesTheToggleAndTheCheckButShowsVersionAn
     EXPECT_TRUE(texte.contains(QStringLiteral("Zuletzt gesucht")));
     EXPECT_TRUE(texte.contains(QStringLiteral("Updates werden erst nach Ihrer Zustimmung geladen und installiert.")));
 }
-#endif
 
 TEST(UpdaterService, AutomatischIsWrittenThroughAndNotifiesOnlyOnAChange) {
     Protokoll p;

@@ -4,18 +4,15 @@
 # Updates are set up only with both values; Debian has no update framework, so by default none is.
 set(MORVELLE_UPDATE_FEED "" CACHE STRING "Address of the update feed (empty: no updates)")
 set(MORVELLE_UPDATE_SCHLUESSEL "" CACHE STRING "Public key that verifies updates (empty: no updates)")
-set(morvelle_shell_definitions ${morvelle_version_definitions})
-if(NOT MORVELLE_UPDATE_FEED STREQUAL "")
-  list(APPEND morvelle_shell_definitions "MORVELLE_UPDATE_FEED=\"${MORVELLE_UPDATE_FEED}\"")
-endif()
-if(NOT MORVELLE_UPDATE_SCHLUESSEL STREQUAL "")
-  list(APPEND morvelle_shell_definitions "MORVELLE_UPDATE_SCHLUESSEL=\"${MORVELLE_UPDATE_SCHLUESSEL}\"")
-endif()
+# always defined for the shell: an empty value is an absent one
+set(morvelle_shell_definitions "MORVELLE_UPDATE_FEED=\"${MORVELLE_UPDATE_FEED}\""
+    "MORVELLE_UPDATE_SCHLUESSEL=\"${MORVELLE_UPDATE_SCHLUESSEL}\""
+    "MORVELLE_FASSUNG_KURZ=\"${MORVELLE_VERSION}\"" "MORVELLE_FASSUNG_BUILD=\"${MORVELLE_BUILD}\"")
 
 file(GLOB shell_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp")
 list(FILTER shell_sources EXCLUDE REGEX "_test\\.cpp$")
 add_library(morvelle_shell STATIC ${shell_sources})
-target_link_libraries(morvelle_shell PUBLIC morvelle_ui Qt6::Widgets PRIVATE Qt6::DBus)
+target_link_libraries(morvelle_shell PUBLIC morvelle_ui Qt6::Widgets)
 set_target_properties(morvelle_shell PROPERTIES AUTOMOC ON)
 target_compile_definitions(morvelle_shell PRIVATE ${morvelle_shell_definitions})
 

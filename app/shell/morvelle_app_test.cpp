@@ -149,15 +149,12 @@ TEST(MorvelleApp, LicencesOpenOneWindowHoweverOftenChosen) {
 }
 
 TEST(MorvelleApp, WithoutUpdateSettingsTheCheckIsDisabled) {
-#if !defined(MORVELLE_UPDATE_FEED) || !defined(MORVELLE_UPDATE_SCHLUESSEL)
+    if (UpdaterService::istEingerichtet()) GTEST_SKIP() << "this build has update settings";
     App a;
     EXPECT_FALSE(a.befehl(QStringLiteral("Nach Updates suchen …"))->isEnabled());
     a.app->einstellungenZeigen();
     ASSERT_NE(a.app->einstellungen(), nullptr);
     EXPECT_NE(a.app->einstellungen()->findChild<EinstellungenAnsicht*>(), nullptr);
-#else
-    GTEST_SKIP() << "this build has update settings";
-#endif
 }
 
 TEST(MorvelleApp, AboutBoxNamesTheAppItsVersionAndThanks) {
