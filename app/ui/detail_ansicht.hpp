@@ -4,6 +4,7 @@
 
 #include "core/app_zustand.hpp"
 #include "core/ergebnis.hpp"
+#include "ui/symbole.hpp"
 
 #include <QList>
 #include <QString>
@@ -58,8 +59,8 @@ UebersichtZeile uebersichtZeile(const AppZustand::Eintrag& eintrag);
 
 // One label of the counter row.
 struct Zaehler {
-    Status art;  // also for "offen", whose symbol is the clock: see `offen`
-    bool offen = false;
+    Symbol symbol;
+    Systemfarbe farbe;  // of symbol and number
     qint64 anzahl = 0;
     friend bool operator==(const Zaehler&, const Zaehler&) = default;
 };

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace morvelle {
@@ -126,12 +127,14 @@ public:
 
 private:
     void aufbauen();
+    void listeAufbauen();
 
     QUrl datei_;
     Ergebnis ergebnis_;
     bool hinweiseZeigen_ = true;
     QVBoxLayout* rahmen_;
     ErgebnisKopf* kopf_ = nullptr;
+    QScrollArea* flaeche_ = nullptr;
     QWidget* liste_ = nullptr;
 };
 

@@ -14,7 +14,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace morvelle {
 
@@ -71,7 +72,7 @@ public:
     void setzeSuche(const QString& suche);
     QLineEdit* suchfeld() const { return suchfeld_; }
     QString anzahlText() const;
-    QTreeWidget* liste() const { return liste_; }
+    QScrollArea* liste() const { return liste_; }
 
     // opens Lizenztexte.txt with the desktop's default application; nothing without a folder
     static void lizenztexteOeffnen();
@@ -82,7 +83,8 @@ private:
     QList<Drittanbieter> eintraege_;
     QLineEdit* suchfeld_;
     QLabel* anzahl_;
-    QTreeWidget* liste_;
+    QScrollArea* liste_;
+    QVBoxLayout* zeilen_;
 };
 
 }  // namespace morvelle

@@ -1,5 +1,6 @@
 #include "ui/symbole.hpp"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -25,6 +26,34 @@ QColor farbe(Systemfarbe f) {
     case Systemfarbe::sekundaer: return {0, 0, 0, 128};
     }
     std::unreachable();
+}
+
+QString farbStil(Systemfarbe f) { return QStringLiteral("color: %1;").arg(farbe(f).name(QColor::HexArgb)); }
+
+QFont schrift(Textstil stil, const QFont& basis) {
+    // the platform's sizes for a 13 point body: 17, 13, 13, 12 and 10 points
+    QFont f = basis;
+    const qreal body = basis.pointSizeF() > 0 ? basis.pointSizeF() : 10;
+    const auto setzen = [&](qreal faktor, QFont::Weight gewicht) {
+        f.setPointSizeF(body * faktor);
+        f.setWeight(gewicht);
+    };
+    switch (stil) {
+    case Textstil::titel2: setzen(17.0 / 13, QFont::Normal); break;
+    case Textstil::headline: setzen(1, QFont::DemiBold); break;
+    case Textstil::body: setzen(1, QFont::Normal); break;
+    case Textstil::callout: setzen(12.0 / 13, QFont::Normal); break;
+    case Textstil::caption: setzen(10.0 / 13, QFont::Normal); break;
+    }
+    return f;
+}
+
+QFont festSchrift(Textstil stil, const QFont& basis) {
+    const QFont groesse = schrift(stil, basis);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSizeF(groesse.pointSizeF());
+    f.setWeight(groesse.weight());
+    return f;
 }
 
 namespace {
@@ -123,6 +152,16 @@ Teile teile(Symbol symbol) {
         zeiger.lineTo(0.5, 0.5);
         zeiger.lineTo(0.68, 0.6);
         return {ring.united(strich(zeiger, 0.08)).simplified(), {}};
+    }
+    case Symbol::dokumente: {
+        // the front sheet whole, of the back one only what shows behind it
+        QPainterPath vorn;
+        vorn.addRoundedRect(QRectF(0.3, 0.28, 0.5, 0.62), 0.08, 0.08);
+        QPainterPath hinten;
+        hinten.addRoundedRect(QRectF(0.16, 0.1, 0.5, 0.62), 0.08, 0.08);
+        const QPainterPath vornRand = strich(vorn, 0.07);
+        const QPainterPath hintenRand = strich(hinten, 0.07).subtracted(vorn.united(vornRand));
+        return {vornRand.united(hintenRand).simplified(), {}};
     }
     }
     std::unreachable();
@@ -234,6 +273,18 @@ void SchwereSymbol::paintEvent(QPaintEvent*) {
     QPainter maler(this);
     const SchwereBild bild = schwereBild(schwere_);
     symbolZeichnen(maler, QRectF(rect()), bild.symbol, farbe(bild.farbe));
+}
+
+SymbolBild::SymbolBild(Symbol symbol, const QColor& farbe, int groesse, QWidget* eltern)
+    : QWidget(eltern), symbol_(symbol), farbe_(farbe), groesse_(groesse) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SymbolBild::sizeHint() const { return {groesse_, groesse_}; }
+
+void SymbolBild::paintEvent(QPaintEvent*) {
+    QPainter maler(this);
+    symbolZeichnen(maler, QRectF(rect()), symbol_, farbe_);
 }
 
 namespace {

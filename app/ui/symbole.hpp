@@ -1,10 +1,12 @@
 // The small status and severity symbols, drawn by ourselves with QPainter so that they look the
-// same on every desktop, with or without an icon theme.
+// same on every desktop, with or without an icon theme; with them the colours and text styles
+// of the screen views.
 #pragma once
 
 #include "core/ergebnis.hpp"
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QRectF>
 #include <QString>
@@ -22,6 +24,14 @@ namespace morvelle {
 // The house colours of the printed report are BrenvikCI's, not these.
 enum class Systemfarbe : std::uint8_t { gruen, rot, orange, gelb, blau, weiss, sekundaer };
 QColor farbe(Systemfarbe);
+// a style sheet that sets the text colour, for labels
+QString farbStil(Systemfarbe);
+
+// the platform's text styles, relative to the application's body font
+enum class Textstil : std::uint8_t { titel2, headline, body, callout, caption };
+QFont schrift(Textstil stil, const QFont& basis);
+// the system's fixed-pitch face at the size and weight of `stil`
+QFont festSchrift(Textstil stil, const QFont& basis);
 
 // the shapes our symbols are made of
 enum class Symbol : std::uint8_t {
@@ -31,6 +41,7 @@ enum class Symbol : std::uint8_t {
     kreisKreuz,      // a disc with a cross
     kreisInfo,       // a disc with an "i"
     uhr,             // a clock face
+    dokumente,       // two sheets, for copying
 };
 
 // Draws `symbol` fitted into `rahmen`. With `zeichen` the mark (hook, cross, "!") is painted in
@@ -97,6 +108,25 @@ protected:
 
 private:
     Schwere schwere_;
+};
+
+// Any symbol in one colour, marks cut out, `groesse` square.
+class SymbolBild : public QWidget {
+    Q_OBJECT
+
+public:
+    SymbolBild(Symbol symbol, const QColor& farbe, int groesse, QWidget* eltern = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    Symbol symbol_;
+    QColor farbe_;
+    int groesse_;
 };
 
 // A turning spinner for work in progress; turns only while visible.
