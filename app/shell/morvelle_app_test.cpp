@@ -82,6 +82,8 @@ TEST(MorvelleApp, MenuCommandsCarryTheirShortcutsWithCtrlAndAlt) {
     }
     EXPECT_EQ(a.app->fenster().windowTitle(), QStringLiteral("brenvik Morvelle"));
     EXPECT_EQ(a.app->fenster().minimumSize(), QSize(620, 440));
+    // closing the last window quits, even while checks run; a licences window left open does not
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     a.befehl(QStringLiteral("Öffnen …"))->trigger();
     EXPECT_TRUE(a.zustand().oeffnenDialog());
     a.app->fenster().ansicht().dialog()->reject();
