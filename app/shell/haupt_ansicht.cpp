@@ -389,19 +389,23 @@ void DateiListe::neuAufbauen() {
     if (!gleich) {
         const int rollen = liste_->verticalScrollBar()->value();
         liste_->clear();
+        gezeigt_.clear();
         for (const AppZustand::Eintrag& e : eintraege) {
             auto* zeile = new QListWidgetItem(liste_);
             zeile->setData(idRolle, e.id);
         }
         liste_->verticalScrollBar()->setValue(rollen);
     }
+    // one finished check changes one row: only rows whose entry changed are built again
     for (int i = 0; i < eintraege.size(); ++i) {
+        if (i < gezeigt_.size() && gezeigt_[i] == eintraege[i]) continue;
         QListWidgetItem* zeile = liste_->item(i);
         auto* ansicht = new DateiZeile(eintraege[i], liste_);
         zeile->setSizeHint(QSize(0, ansicht->sizeHint().height()));
         zeile->setToolTip(ansicht->toolTip());
         liste_->setItemWidget(zeile, ansicht);
     }
+    gezeigt_ = eintraege;
     spiegelt_ = false;
     auswahlZeigen();
 }

@@ -131,7 +131,8 @@ private:
     AppZustand& zustand_;
     std::function<void(const QList<QUrl>&)> zeigen_;
     QListWidget* liste_;
-    bool spiegelt_ = false;  // while the list is set from the state
+    QList<AppZustand::Eintrag> gezeigt_;  // what the rows show now
+    bool spiegelt_ = false;               // while the list is set from the state
 };
 
 // The dialog of "Öffnen …": one Qt dialog cannot take files and folders together, so the

@@ -241,6 +241,29 @@ TEST(DateiListe, FollowsAndSetsTheSelectionAndDeleteRemovesIt) {
     EXPECT_EQ(liste->count(), 1);
 }
 
+TEST(DateiListe, AFinishedCheckBuildsOnlyItsOwnRowAgain) {
+    Fenster f;
+    test::hinzu(f.zustand, f.ordner.dateien(AppZustand::hoechstensGleichzeitig));  // all run, none waits
+    auto* liste = f.ansicht.findChild<DateiListe*>()->liste();
+    const auto zeilen = [liste] {
+        QList<QWidget*> w;
+        for (int i = 0; i < liste->count(); ++i) w << liste->itemWidget(liste->item(i));
+        return w;
+    };
+    const QList<QWidget*> vorher = zeilen();
+    ASSERT_FALSE(f.laeufe.offen.isEmpty());
+    f.laeufe.offen.front()->addResult(test::Antwort(ergebnis(Status::ungueltig, 3)));
+    f.laeufe.offen.front()->finish();
+    test::ruhe();
+    const QList<QWidget*> nachher = zeilen();
+    int neu = 0;
+    for (int i = 0; i < vorher.size(); ++i) neu += vorher[i] != nachher[i] ? 1 : 0;
+    EXPECT_EQ(neu, 1);
+    EXPECT_EQ(nachher[0]->findChild<QLabel*>(QStringLiteral("untertitel"))->text(), QStringLiteral("XML · 3 Fehler"));
+    f.laeufe.offen.pop_front();
+    test::alleFertig(f.zustand, f.laeufe);
+}
+
 // a drop as the window system delivers it
 bool fallenLassen(QWidget& ziel, const QList<QUrl>& urls) {
     QMimeData daten;

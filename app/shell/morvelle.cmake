@@ -24,8 +24,9 @@ add_dependencies(morvelle belvarn_program)
 
 include(GNUInstallDirs)
 install(TARGETS morvelle belvarn_program RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/shell/morvelle.desktop"
-    DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" RENAME "de.brenvik.Morvelle.desktop")  # AppInfo::kennung
+# named by the app's id (AppInfo::kennung), as the desktop looks it up
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/shell/de.brenvik.Morvelle.desktop"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
 if(BELVARN_TESTS)
   set(morvelle_lsan "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,16 @@ TEST(MorvelleApp, AboutBoxNamesTheAppItsVersionAndThanks) {
     EXPECT_TRUE(text.contains(AppInfo::version()));
     EXPECT_TRUE(text.contains(QStringLiteral("Wir danken allen Autorinnen und Autoren")));
     a.app->ueber()->close();
+}
+
+TEST(MorvelleApp, TheDesktopFileIsNamedByTheAppsIdAndHandsFilesToTheProgram) {
+    QFile datei(QStringLiteral("app/shell/") + AppInfo::kennung() + QStringLiteral(".desktop"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << datei.fileName().toStdString();
+    const QStringList zeilen = QString::fromUtf8(datei.readAll()).split(u'\n');
+    EXPECT_EQ(zeilen.value(0), QStringLiteral("[Desktop Entry]"));
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Exec=morvelle %F")));
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Name=brenvik Morvelle")));
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("Type=Application")));
 }
 
 TEST(MorvelleApp, FilesAndFoldersOnTheCommandLineAreAdded) {
