@@ -3,6 +3,7 @@
 #include "qt_druck_test.hpp"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -108,8 +109,10 @@ TEST(EinstellungenAnsicht, NotSetUpDisablesTheToggleAndTheCheckButShowsVersionAn
     if (!ohneUpdates) GTEST_SKIP() << "this build has update settings";
     Protokoll p;
     UpdaterService dienst(std::make_unique<Aufzeichner>(p));
-    const EinstellungenAnsicht ansicht(dienst);
+    EinstellungenAnsicht ansicht(dienst);
     EXPECT_EQ(ansicht.width(), 440);
+    QDir().mkpath(QStringLiteral(MORVELLE_ARTEFAKTE));
+    EXPECT_TRUE(ansicht.grab().save(QStringLiteral(MORVELLE_ARTEFAKTE "/einstellungen.png")));
     const auto* automatisch = ansicht.findChild<QCheckBox*>(QStringLiteral("automatisch"));
     ASSERT_NE(automatisch, nullptr);
     EXPECT_EQ(automatisch->text(), QStringLiteral("Automatisch nach Updates suchen (wöchentlich)"));

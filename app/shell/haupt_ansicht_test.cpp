@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QListWidget>
@@ -141,6 +142,11 @@ TEST(HauptAnsicht, EmptyShowsTheDropAreaTwoBadgesAndDisablesReCheckAndReport) {
     const auto* hinweis = f.ansicht.findChild<KostenlosHinweis*>();
     EXPECT_EQ(hinweis->text(), QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr"));
     EXPECT_EQ(hinweis->toolTip(), QStringLiteral("Diese kostenlose Fassung prüft nach bestem Wissen, aber ohne Gewähr."));
+
+    // for a look by eye
+    f.ansicht.resize(860, 560);
+    QDir().mkpath(QStringLiteral(MORVELLE_ARTEFAKTE));
+    EXPECT_TRUE(f.ansicht.grab().save(QStringLiteral(MORVELLE_ARTEFAKTE "/hauptfenster-leer.png")));
 
     // the drop area's button opens the same dialog as the toolbar
     f.ansicht.findChild<AblageFlaeche*>()->findChild<QPushButton*>(QStringLiteral("oeffnen"))->click();

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -139,6 +140,13 @@ MorvelleApp::~MorvelleApp() {
     delete einstellungen_;
 }
 
+void MorvelleApp::anwendungBenennen() {
+    QApplication::setApplicationName(QStringLiteral("Morvelle"));
+    QApplication::setOrganizationDomain(QStringLiteral("brenvik.de"));
+    // the desktop matches windows to the installed desktop file by it
+    QApplication::setDesktopFileName(AppInfo::kennung());
+}
+
 std::unique_ptr<MorvelleApp> MorvelleApp::starten(const QStringList& argumente, AppTeile teile) {
     auto app = std::make_unique<MorvelleApp>(std::move(teile));
     HauptFenster& fenster = app->fenster();
@@ -207,8 +215,12 @@ Befehle MorvelleApp::echteBefehle() {
         .drucken = [this](AppZustand& z) { Protokollaktion::drucken(z, Protokollaktion::echteUmgebung(fenster_.get())); },
         .imDateimanagerZeigen =
             [](const QList<QUrl>& urls) {
+                // without a file manager on the bus each folder opens once, however many files it holds
+                auto geoeffnet = std::make_shared<QSet<QString>>();
                 for (const QUrl& url : urls)
-                    Protokollaktion::imDateimanagerZeigen(url.toLocalFile(), [](const QString& ordner) {
+                    Protokollaktion::imDateimanagerZeigen(url.toLocalFile(), [geoeffnet](const QString& ordner) {
+                        if (geoeffnet->contains(ordner)) return;
+                        geoeffnet->insert(ordner);
                         QDesktopServices::openUrl(QUrl::fromLocalFile(ordner));
                     });
             },

@@ -85,6 +85,8 @@ public:
     explicit MorvelleApp(AppTeile teile);
     ~MorvelleApp() override;
 
+    // the application's name and desktop id, before anything is built
+    static void anwendungBenennen();
     // Builds and shows the window, registers the font, looks for the checker and hands the
     // files and folders named on the command line (after the program's name) to the state.
     static std::unique_ptr<MorvelleApp> starten(const QStringList& argumente, AppTeile teile);

@@ -74,6 +74,8 @@ TEST(MorvelleE2E, ChecksAsBelvarnDoesAndLeavesPicturesAndTheReport) {
     ASSERT_TRUE(QFileInfo(belvarn).isExecutable()) << "MORVELLE_BELVARN names no program";
     EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
 
+    // as main does it
+    MorvelleApp::anwendungBenennen();
     const auto app = MorvelleApp::starten({QStringLiteral("morvelle"), ordner, pdf, abgelehnt});
     AppZustand& zustand = app->delegat().zustand;
     const bool fertig = QTest::qWaitFor(
