@@ -65,15 +65,9 @@ Umgebung echteUmgebung(QWidget* eltern) {
                       const Pruefprotokoll::Kopf& kopf) { return Pruefprotokoll::pdf(text, kopf); },
         .speichernDialog =
             [eltern](const QString& vorschlag) -> std::optional<QString> {
-            QFileDialog dialog(eltern, QStringLiteral("Prüfprotokoll sichern"));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-            dialog.setNameFilter(QStringLiteral("PDF-Dokument (*.pdf)"));
-            dialog.setDefaultSuffix(QStringLiteral("pdf"));
-            dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-            dialog.selectFile(vorschlag);
-            if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-            const QStringList gewaehlt = dialog.selectedFiles();
+            const auto dialog = speichernDialog(eltern, vorschlag);
+            if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+            const QStringList gewaehlt = dialog->selectedFiles();
             if (gewaehlt.isEmpty() || gewaehlt.front().isEmpty()) return std::nullopt;
             return gewaehlt.front();
         },
@@ -94,6 +88,18 @@ Umgebung echteUmgebung(QWidget* eltern) {
             QMessageBox::warning(eltern, QStringLiteral("brenvik Morvelle"), meldung);
         },
     };
+}
+
+std::unique_ptr<QFileDialog> speichernDialog(QWidget* eltern, const QString& vorschlag) {
+    auto dialog = std::make_unique<QFileDialog>(eltern, QStringLiteral("Prüfprotokoll sichern"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF-Dokument (*.pdf)"));
+    // a name typed without an extension still ends in .pdf
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(vorschlag);
+    return dialog;
 }
 
 QString protokollOrdner(const QString& cacheWurzel) {
@@ -142,10 +148,11 @@ void anzeigen(const AppZustand& zustand, const Umgebung& umgebung) {
     const auto datei = erzeugen(zustand, umgebung);
     if (!datei) return;
     QString wurzel = umgebung.cacheWurzel();
-    // a system without a cache folder still gets its report shown
-    if (wurzel.isEmpty()) wurzel = QDir::tempPath();
+    // a system without a cache folder still gets its report shown; a relative folder would
+    // land wherever the app was started
+    if (!QDir::isAbsolutePath(wurzel)) wurzel = QDir::tempPath();
     const QString ordner = protokollOrdner(wurzel);
-    if (!QDir().mkpath(ordner)) {
+    if (!QDir::isAbsolutePath(wurzel) || !QDir().mkpath(ordner)) {
         umgebung.warnen(ordnerFehler(ordner));
         return;
     }

@@ -13,9 +13,11 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDBusConnection;
+class QFileDialog;
 class QPrinter;
 class QTextDocument;
 class QWidget;
@@ -44,6 +46,8 @@ struct Umgebung {
 };
 // dialogs and warnings modal over `eltern`
 Umgebung echteUmgebung(QWidget* eltern = nullptr);
+// the save dialog `echteUmgebung` runs: PDF only, in the user's documents, proposing `vorschlag`
+std::unique_ptr<QFileDialog> speichernDialog(QWidget* eltern, const QString& vorschlag);
 
 // the report PDF and the name it suggests
 struct Datei {

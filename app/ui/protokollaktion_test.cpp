@@ -11,6 +11,7 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
@@ -165,6 +166,23 @@ TEST(Protokollaktion, FolderIsCacheThenAppIdThenReports) {
     EXPECT_EQ(AppInfo::kennung(), QStringLiteral("de.brenvik.Morvelle"));
     EXPECT_EQ(protokollOrdner(QStringLiteral("/home/anna/.cache")),
               QStringLiteral("/home/anna/.cache/de.brenvik.Morvelle/Prüfprotokolle"));
+}
+
+TEST(Protokollaktion, RealDesktopPiecesAreSetUp) {
+    const QTemporaryDir tmp;
+    const QByteArray frueher = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", tmp.path().toLocal8Bit());
+    const Umgebung u = echteUmgebung();
+    EXPECT_EQ(u.cacheWurzel(), tmp.path());
+    frueher.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", frueher);
+    EXPECT_TRUE(u.jetzt && u.rendern && u.speichernDialog && u.druckDialog && u.oeffnen && u.zeigen && u.warnen);
+    EXPECT_LE(std::abs(u.jetzt().secsTo(QDateTime::currentDateTime())), 5);
+
+    const auto dialog = speichernDialog(nullptr, QStringLiteral("Prüfprotokoll r4.pdf"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("PDF-Dokument (*.pdf)")});
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("pdf"));
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Prüfprotokoll r4.pdf"));
 }
 
 // each action, with two of five selected and with none selected
@@ -325,6 +343,28 @@ TEST(Protokollaktion, ShowingTwiceReplacesTheFile) {
     EXPECT_EQ(p.a.geoeffnet[0], p.a.geoeffnet[1]);
     EXPECT_EQ(p.imOrdner(), QStringList{QStringLiteral("Prüfprotokoll 2026-03-05 (5 Dateien).pdf")});
     EXPECT_EQ(lesen(p.a.geoeffnet[1]), QByteArray("%PDF-Attrappe 2"));
+    EXPECT_TRUE(p.a.warnungen.isEmpty());
+}
+
+// a system that names no cache folder still shows the report, from the temporary folder
+TEST(Protokollaktion, NoCacheFolderFallsBackToTemporary) {
+    Pruefstand p;
+    p.cache.clear();
+    const QByteArray frueher = qgetenv("TMPDIR");
+    qputenv("TMPDIR", p.tmp.filePath(QStringLiteral("temp")).toLocal8Bit());
+    // while that is missing too, nothing is written where the app happens to run
+    const QStringList hier = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    anzeigen(p.z(), p.umgebung());
+    EXPECT_EQ(p.a.warnungen,
+              QStringList{QStringLiteral("Der Ordner „./de.brenvik.Morvelle/Prüfprotokolle“ konnte nicht angelegt werden.")});
+    EXPECT_TRUE(p.a.geoeffnet.isEmpty());
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), hier);
+    p.a.warnungen.clear();
+    ASSERT_TRUE(QDir().mkpath(p.tmp.filePath(QStringLiteral("temp"))));
+    anzeigen(p.z(), p.umgebung());
+    frueher.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", frueher);
+    EXPECT_EQ(p.a.geoeffnet, QStringList{p.tmp.filePath(QStringLiteral(
+                                 "temp/de.brenvik.Morvelle/Prüfprotokolle/Prüfprotokoll 2026-03-05 (5 Dateien).pdf"))});
     EXPECT_TRUE(p.a.warnungen.isEmpty());
 }
 

@@ -231,6 +231,67 @@ TEST(PruefprotokollSeiten, LogoAndRulesSitWhereThePageSays) {
     regel(1588);
 }
 
+struct Wort {
+    QString text;
+    QRectF rahmen;  // points from the sheet's top-left corner
+};
+
+// the words of one page with their boxes, as poppler finds them
+QList<Wort> woerter(const QString& pdfDatei, int seite) {
+    const QString html = poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(seite),
+                                  QStringLiteral("-l"), QString::number(seite), pdfDatei, QStringLiteral("-")})
+                             .value_or(QString());
+    static const QRegularExpression wort(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Wort> alle;
+    for (const auto& t : wort.globalMatch(html))
+        alle << Wort{t.captured(5), QRectF(QPointF(t.captured(1).toDouble(), t.captured(2).toDouble()),
+                                           QPointF(t.captured(3).toDouble(), t.captured(4).toDouble()))};
+    return alle;
+}
+
+// The header's right edge and the page number's lie on the right margin (544.28 pt), the footer
+// starts on the left one; each baseline (48 and 805.89 pt) cuts its words low, above their
+// descenders. The body begins at the top margin.
+TEST(PruefprotokollSeiten, BorderTextsSitOnTheirBaselines) {
+    if (!popplerDa()) GTEST_SKIP() << "poppler-utils not installed";
+    const QTemporaryDir tmp;
+    const QString datei = tmp.filePath(QStringLiteral("kurz.pdf"));
+    ASSERT_TRUE(pdfNach(kurz(), datei));
+    const QList<Wort> w = woerter(datei, 1);
+    const auto finden = [&](const QString& text, bool letztes) {
+        const Wort* gefunden = nullptr;
+        for (const Wort& x : w)
+            if (x.text == text && (letztes || gefunden == nullptr)) gefunden = &x;
+        return gefunden != nullptr ? gefunden->rahmen : QRectF();
+    };
+    const auto aufGrundlinie = [](const QRectF& r, qreal y) {
+        return r.top() < y && y < r.bottom() && r.bottom() - y < r.height() / 2;
+    };
+    const QRectF datum = finden(QStringLiteral("05.03.2026"), false);
+    EXPECT_NEAR(datum.right(), 544.28, 0.3);
+    EXPECT_TRUE(aufGrundlinie(datum, 48)) << datum.top() << " " << datum.bottom();
+    const QRectF von = finden(QStringLiteral("1"), true);  // "Seite 1 von 1"
+    EXPECT_NEAR(von.right(), 544.28, 0.3);
+    EXPECT_TRUE(aufGrundlinie(von, 805.89)) << von.top() << " " << von.bottom();
+    const QRectF firma = finden(QStringLiteral("GmbH"), true);
+    EXPECT_TRUE(aufGrundlinie(firma, 805.89)) << firma.top() << " " << firma.bottom();
+    const auto erstesAb = [&](qreal y) {
+        const auto x = std::find_if(w.begin(), w.end(), [y](const Wort& v) { return v.rahmen.top() > y; });
+        return x != w.end() ? *x : Wort{};
+    };
+    const Wort fuss = erstesAb(790);
+    EXPECT_EQ(fuss.text, QStringLiteral("brenvik"));
+    EXPECT_NEAR(fuss.rahmen.left(), 51, 0.5);
+    EXPECT_TRUE(aufGrundlinie(fuss.rahmen, 805.89));
+    // the body's first word, the caption's "brenvik" after the logo's word mark
+    const Wort koerper = erstesAb(60);
+    EXPECT_EQ(koerper.text, QStringLiteral("brenvik"));
+    EXPECT_NEAR(koerper.rahmen.top(), 70, 0.5);
+    EXPECT_NEAR(koerper.rahmen.left(), 51, 0.5);
+}
+
 TEST(PruefprotokollSeiten, PrinterInPdfModeGivesTheSamePages) {
     if (!popplerDa()) GTEST_SKIP() << "poppler-utils not installed";
     const QTemporaryDir tmp;
@@ -258,6 +319,28 @@ TEST(PruefprotokollSeiten, PrinterInPdfModeGivesTheSamePages) {
     EXPECT_EQ(seiten(teil), 2);
     EXPECT_TRUE(einfach(seitenText(teil, 1)).contains(QStringLiteral("Seite 2 von %1").arg(n)));
     EXPECT_TRUE(einfach(seitenText(teil, 2)).contains(QStringLiteral("Seite 3 von %1").arg(n)));
+
+    // a range past the end prints nothing at all
+    const QString nichts = tmp.filePath(QStringLiteral("nichts.pdf"));
+    Druckauftrag leer = druckauftrag(*doc, kopf, nichts);
+    leer.drucker->setPrintRange(QPrinter::PageRange);
+    leer.drucker->setFromTo(n + 1, n + 5);
+    EXPECT_TRUE(ausfuehren(leer));
+    EXPECT_FALSE(QFile::exists(nichts));
+}
+
+// made in memory: not even a temporary file appears
+TEST(PruefprotokollSeiten, PdfNeedsNoTemporaryFile) {
+    const QTemporaryDir tmp;
+    const QByteArray frueher = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const auto doc = text(lang(), kopf);
+    const auto daten = pdf(*doc, kopf);
+    frueher.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", frueher);
+    ASSERT_TRUE(daten.has_value());
+    EXPECT_GT(daten->size(), 10000);
+    EXPECT_TRUE(daten->trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST(PruefprotokollSeiten, PdfThatCannotBeWrittenFails) {
