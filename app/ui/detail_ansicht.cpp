@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,15 +31,24 @@ const Ergebnis* fertig(const AppZustand::Eintrag& e) {
     return f != nullptr ? &f->ergebnis : nullptr;
 }
 
-// the small cell of the overview's first column: the symbol or, while open, a spinner
-QWidget* symbolZelle(const UebersichtZeile& zeile, QWidget* eltern) {
-    auto* zelle = new QWidget(eltern);
-    auto* mitte = new QHBoxLayout(zelle);
-    mitte->setContentsMargins(0, 0, 0, 0);
-    if (zeile.status) mitte->addWidget(new StatusSymbol(*zeile.status, 13, zelle), 0, Qt::AlignCenter);
-    else mitte->addWidget(new Drehrad(12, zelle), 0, Qt::AlignCenter);
-    return zelle;
-}
+// The overview's first column: the status symbol or, while open, a spinner. Drawn by a
+// delegate rather than a widget per row, so that thousands of rows stay cheap to refill.
+class SymbolSpalte : public QStyledItemDelegate {
+public:
+    SymbolSpalte(const int& schritt, QObject* eltern) : QStyledItemDelegate(eltern), schritt_(schritt) {}
+
+    void paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(maler, option, index);
+        const QRectF feld(option.rect);
+        const QRectF symbol(feld.center().x() - 6.5, feld.center().y() - 6.5, 13, 13);
+        const QVariant status = index.data(Qt::UserRole);
+        if (status.isValid()) statusZeichnen(*maler, symbol, static_cast<Status>(status.toInt()));
+        else drehradZeichnen(*maler, symbol.adjusted(0.5, 0.5, -0.5, -0.5), schritt_);
+    }
+
+private:
+    const int& schritt_;
+};
 
 }  // namespace
 
@@ -80,7 +91,8 @@ QList<Zaehler> sichtbareZaehler(const AppZustand::Zusammenfassung& summe) {
 }
 
 UebersichtAnsicht::UebersichtAnsicht(const QList<AppZustand::Eintrag>& eintraege, QWidget* eltern)
-    : QWidget(eltern), titel_(schlicht({}, this)), zusammenfassung_(schlicht({}, this)), tabelle_(new QTableWidget(this)) {
+    : QWidget(eltern), titel_(schlicht({}, this)), zusammenfassung_(schlicht({}, this)),
+      tabelle_(new QTableWidget(this)), takt_(new QTimer(this)) {
     auto* stapel = new QVBoxLayout(this);
     stapel->setSpacing(0);
     stapel->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +103,7 @@ UebersichtAnsicht::UebersichtAnsicht(const QList<AppZustand::Eintrag>& eintraege
     titel.setWeight(QFont::DemiBold);
     titel_->setFont(titel);
     titel_->setObjectName(QStringLiteral("titel"));
-    zusammenfassung_->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*zusammenfassung_, Systemfarbe::sekundaer);
     zusammenfassung_->setObjectName(QStringLiteral("zusammenfassung"));
     kopf->addWidget(titel_);
     kopf->addWidget(zusammenfassung_);
@@ -122,7 +134,15 @@ UebersichtAnsicht::UebersichtAnsicht(const QList<AppZustand::Eintrag>& eintraege
     tabelle_->setColumnWidth(1, 200);
     tabelle_->setColumnWidth(3, 160);
     tabelle_->setColumnWidth(4, 50);
+    tabelle_->setItemDelegateForColumn(0, new SymbolSpalte(schritt_, tabelle_));
     stapel->addWidget(tabelle_, 1);
+    takt_->setInterval(100);
+    connect(takt_, &QTimer::timeout, this, [this] {
+        ++schritt_;
+        const QRect spalte(tabelle_->columnViewportPosition(0), 0, tabelle_->columnWidth(0),
+                           tabelle_->viewport()->height());
+        tabelle_->viewport()->update(spalte);
+    });
     setzen(eintraege);
 }
 
@@ -130,11 +150,20 @@ void UebersichtAnsicht::setzen(const QList<AppZustand::Eintrag>& eintraege) {
     titel_->setText(QString::number(eintraege.size()) + QStringLiteral(" Rechnungen"));
     // exactly the line the test report prints for the same files
     zusammenfassung_->setText(Pruefprotokoll::zaehlen(Pruefprotokoll::posten(eintraege)));
-    tabelle_->clearContents();
     tabelle_->setRowCount(static_cast<int>(eintraege.size()));
+    bool offen = false;
     for (int i = 0; i < eintraege.size(); ++i) {
         const UebersichtZeile z = uebersichtZeile(eintraege[i]);
-        tabelle_->setCellWidget(i, 0, symbolZelle(z, tabelle_));
+        auto* symbol = new QTableWidgetItem;
+        symbol->setFlags(Qt::ItemIsEnabled);
+        if (z.status) {
+            symbol->setData(Qt::UserRole, static_cast<int>(*z.status));
+            symbol->setData(Qt::AccessibleTextRole, statusBild(*z.status).gesprochen);
+        } else {
+            symbol->setData(Qt::AccessibleTextRole, drehradName());
+            offen = true;
+        }
+        tabelle_->setItem(i, 0, symbol);
         const QStringList zellen{z.datei, z.rechnung, z.profil, z.fehler};
         for (int s = 0; s < zellen.size(); ++s) {
             auto* zelle = new QTableWidgetItem(zellen[s]);
@@ -143,6 +172,8 @@ void UebersichtAnsicht::setzen(const QList<AppZustand::Eintrag>& eintraege) {
             tabelle_->setItem(i, s + 1, zelle);
         }
     }
+    if (offen) takt_->start();
+    else takt_->stop();
 }
 
 QString UebersichtAnsicht::titel() const { return titel_->text(); }
@@ -168,7 +199,7 @@ FehlerAnsicht::FehlerAnsicht(const QUrl& datei, const QString& fehler, QWidget* 
     stapel->setSpacing(8);
     stapel->setContentsMargins(40, 20, 40, 20);
     stapel->addStretch(1);
-    stapel->addWidget(new SymbolBild(Symbol::dreieckAusruf, farbe(Systemfarbe::sekundaer), 48, this), 0,
+    stapel->addWidget(new SymbolBild(Symbol::dreieckRahmen, farbe(Systemfarbe::sekundaer), 48, this), 0,
                       Qt::AlignHCenter);
     QLabel* label = schlicht(QStringLiteral("Prüfung nicht möglich"), this);
     QFont titel = schrift(Textstil::titel2, font());
@@ -177,7 +208,7 @@ FehlerAnsicht::FehlerAnsicht(const QUrl& datei, const QString& fehler, QWidget* 
     label->setObjectName(QStringLiteral("titel"));
     stapel->addWidget(label, 0, Qt::AlignHCenter);
     beschreibung_->setObjectName(QStringLiteral("beschreibung"));
-    beschreibung_->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*beschreibung_, Systemfarbe::sekundaer);
     beschreibung_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     beschreibung_->setWordWrap(true);
     beschreibung_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -258,7 +289,7 @@ void ZusammenfassungsZeile::aktualisieren() {
         label->addWidget(new SymbolBild(z.symbol, farbe(z.farbe), seite, this));
         QLabel* zahl = schlicht(QString::number(z.anzahl), this);
         zahl->setObjectName(QStringLiteral("zaehler"));
-        zahl->setStyleSheet(farbStil(z.farbe));
+        einfaerben(*zahl, z.farbe);
         label->addWidget(zahl);
         reihe_->addLayout(label);
     }

@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
 class QTableWidget;
+class QTimer;
 
 namespace morvelle {
 
@@ -82,6 +83,9 @@ private:
     QLabel* titel_;
     QLabel* zusammenfassung_;
     QTableWidget* tabelle_;
+    // turns the spinners of open rows, which a delegate draws
+    QTimer* takt_;
+    int schritt_ = 0;
 };
 
 // one file waits or is being checked

@@ -33,7 +33,8 @@ Ergebnis ergebnis(Status s, qint64 fehler = 0) {
     e.status = s;
     if (s == Status::fehler) e.fehler = QStringLiteral("kein Bericht");
     QList<Meldung> m;
-    for (qint64 i = 0; i < fehler; ++i) m << Meldung{.regel = std::nullopt, .schwere = Schwere::error, .text = "f", .pfad = std::nullopt};
+    for (qint64 i = 0; i < fehler; ++i)
+        m << Meldung{.regel = std::nullopt, .schwere = Schwere::error, .text = "f", .pfad = std::nullopt};
     e.pruefungen = {Pruefung{.werkzeug = "regeln", .titel = "Geschäftsregeln", .status = s, .meldungen = m}};
     return e;
 }
@@ -150,9 +151,10 @@ TEST(UebersichtAnsicht, TitleSummaryAndTable) {
     EXPECT_EQ(t.selectionMode(), QAbstractItemView::NoSelection);
     ASSERT_EQ(t.rowCount(), 3);
     EXPECT_EQ(zeile(t, 1), (QStringList{"b.xml", "–", "–", "–"}));
-    EXPECT_EQ(t.cellWidget(0, 0)->findChild<StatusSymbol*>()->status(), Status::gueltig);
-    EXPECT_EQ(t.cellWidget(1, 0)->findChild<StatusSymbol*>()->status(), Status::fehler);
-    EXPECT_NE(t.cellWidget(2, 0)->findChild<Drehrad*>(), nullptr);
+    QStringList symbole;
+    for (int r = 0; r < 3; ++r) symbole << t.item(r, 0)->data(Qt::AccessibleTextRole).toString();
+    EXPECT_EQ(symbole, (QStringList{"gültig", "nicht möglich", "Wird geprüft"}));
+    EXPECT_EQ(t.item(0, 0)->data(Qt::UserRole), QVariant(static_cast<int>(Status::gueltig)));
 
     u.setzen({eintraege[0]});
     EXPECT_EQ(u.titel(), QStringLiteral("1 Rechnungen"));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -169,7 +170,7 @@ GrundlageTafel::GrundlageTafel(const Ergebnis& ergebnis, QWidget* eltern) : QWid
     const QFont callout = schrift(Textstil::callout, font());
     for (int i = 0; i < zeilen.size(); ++i) {
         QLabel* label = text(zeilen[i].label, this);
-        label->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+        einfaerben(*label, Systemfarbe::sekundaer);
         QLabel* wert = text(zeilen[i].wert, this);
         wert->setWordWrap(true);
         for (QLabel* l : {label, wert}) l->setFont(callout);
@@ -224,11 +225,11 @@ ErgebnisKopf::ErgebnisKopf(const QUrl& datei, const Ergebnis& ergebnis, bool hin
     QLabel* name = text(datei.fileName(), this);
     name->setObjectName(QStringLiteral("datei"));
     name->setFont(schrift(Textstil::headline, font()));
-    name->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*name, Systemfarbe::sekundaer);
     QLabel* details = text(ErgebnisKopf::details(ergebnis), this);
     details->setObjectName(QStringLiteral("details"));
     details->setFont(schrift(Textstil::callout, font()));
-    details->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*details, Systemfarbe::sekundaer);
     for (QLabel* l : {titel, name, details}) texte->addWidget(l);
     reihe->addLayout(texte, 1);
 
@@ -265,7 +266,7 @@ PruefungKopf::PruefungKopf(const Pruefung& pruefung, QWidget* eltern) : QWidget(
     reihe->addWidget(text(pruefung.titel, this, false));
     reihe->addStretch(1);
     QLabel* wort = text(statusBild(pruefung.status).wort, this, false);
-    wort->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*wort, Systemfarbe::sekundaer);
     reihe->addWidget(wort);
 }
 
@@ -292,7 +293,7 @@ MeldungZeile::MeldungZeile(const Meldung& meldung, QWidget* eltern) : QWidget(el
     QLabel* wort = text(schwereBild(meldung.schwere).wort, this);
     wort->setObjectName(QStringLiteral("schwere"));
     wort->setFont(schrift(Textstil::caption, font()));
-    wort->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*wort, Systemfarbe::sekundaer);
     kopf->addWidget(wort);
     kopf->addStretch(1);
     texte->addLayout(kopf);
@@ -305,7 +306,7 @@ MeldungZeile::MeldungZeile(const Meldung& meldung, QWidget* eltern) : QWidget(el
         auto* pfad = new Pfad(*meldung.pfad, this);
         pfad->setObjectName(QStringLiteral("pfad"));
         pfad->setFont(festSchrift(Textstil::caption, font()));
-        pfad->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+        einfaerben(*pfad, Systemfarbe::sekundaer);
         texte->addWidget(pfad);
     }
     reihe->addLayout(texte, 1);
@@ -343,8 +344,8 @@ void ErgebnisAnsicht::setzeHinweiseZeigen(bool zeigen) {
 }
 
 void ErgebnisAnsicht::aufbauen() {
-    // built anew whole: a result does not change often, and a list of widgets is the simplest
-    // way to give every row wrapping, selectable text
+    // built anew whole: a result does not change often, and widgets are the simplest way to
+    // give every row wrapping, selectable text
     while (QLayoutItem* alt = rahmen_->takeAt(0)) {
         delete alt->widget();
         delete alt;
@@ -369,43 +370,67 @@ void ErgebnisAnsicht::listeAufbauen() {
     liste_->setObjectName(QStringLiteral("liste"));
     liste_->setBackgroundRole(QPalette::Base);
     liste_->setAutoFillBackground(true);
-    auto* zeilen = new QVBoxLayout(liste_);
-    zeilen->setContentsMargins(12, 8, 12, 12);
-    zeilen->setSpacing(0);
-    if (ergebnis_.fehler) {
-        auto* reihe = new QHBoxLayout;
-        reihe->setContentsMargins(8, 6, 8, 6);
-        reihe->setSpacing(8);
-        reihe->addWidget(new SymbolBild(Symbol::dreieckAusruf, farbe(Systemfarbe::orange), fontMetrics().ascent(),
-                                        liste_),
-                         0, Qt::AlignTop);
-        QLabel* fehler = text(*ergebnis_.fehler, liste_);
-        fehler->setObjectName(QStringLiteral("fehler"));
-        fehler->setWordWrap(true);
-        fehler->setStyleSheet(farbStil(Systemfarbe::orange));
-        reihe->addWidget(fehler, 1);
-        zeilen->addLayout(reihe);
-    }
+    zeilen_ = new QVBoxLayout(liste_);
+    zeilen_->setContentsMargins(12, 8, 12, 12);
+    zeilen_->setSpacing(0);
+    zeilen_->addStretch(1);
+
+    // A result may hold thousands of messages, and a row of selectable, wrapping texts costs:
+    // rows are only listed here and made in steps as the user scrolls down.
+    QWidget* liste = liste_;
+    bausteine_.clear();
+    gebaut_ = 0;
+    if (ergebnis_.fehler)
+        bausteine_ << [liste, inhalt = *ergebnis_.fehler]() -> QWidget* {
+            auto* zeile = new QWidget(liste);
+            auto* reihe = new QHBoxLayout(zeile);
+            reihe->setContentsMargins(8, 6, 8, 6);
+            reihe->setSpacing(8);
+            reihe->addWidget(
+                new SymbolBild(Symbol::dreieckAusruf, farbe(Systemfarbe::orange), zeile->fontMetrics().ascent(), zeile),
+                0, Qt::AlignTop);
+            QLabel* fehler = text(inhalt, zeile);
+            fehler->setObjectName(QStringLiteral("fehler"));
+            fehler->setWordWrap(true);
+            einfaerben(*fehler, Systemfarbe::orange);
+            reihe->addWidget(fehler, 1);
+            return zeile;
+        };
     for (const Pruefung& p : ergebnis_.pruefungen) {
-        zeilen->addWidget(new PruefungKopf(p, liste_));
+        bausteine_ << [liste, p]() -> QWidget* { return new PruefungKopf(p, liste); };
         const PruefungZeilen inhalt = pruefungZeilen(p, hinweiseZeigen_);
-        if (inhalt.ersatz) {
-            QLabel* ersatz = text(*inhalt.ersatz, liste_, false);
-            ersatz->setObjectName(QStringLiteral("ersatz"));
-            ersatz->setContentsMargins(8, 3, 8, 3);
-            ersatz->setStyleSheet(farbStil(Systemfarbe::sekundaer));
-            zeilen->addWidget(ersatz);
-        }
-        for (qsizetype i = 0; i < inhalt.meldungen.size(); ++i) {
-            auto* zeile = new MeldungZeile(inhalt.meldungen[i], liste_);
-            // alternating rows
-            zeile->setBackgroundRole(i % 2 == 0 ? QPalette::Base : QPalette::AlternateBase);
-            zeile->setAutoFillBackground(true);
-            zeilen->addWidget(zeile);
-        }
+        if (inhalt.ersatz)
+            bausteine_ << [liste, wort = *inhalt.ersatz]() -> QWidget* {
+                QLabel* ersatz = text(wort, liste, false);
+                ersatz->setObjectName(QStringLiteral("ersatz"));
+                ersatz->setContentsMargins(8, 3, 8, 3);
+                einfaerben(*ersatz, Systemfarbe::sekundaer);
+                return ersatz;
+            };
+        for (qsizetype i = 0; i < inhalt.meldungen.size(); ++i)
+            bausteine_ << [liste, m = inhalt.meldungen[i], gerade = i % 2 == 0]() -> QWidget* {
+                auto* zeile = new MeldungZeile(m, liste);
+                zeile->setBackgroundRole(gerade ? QPalette::Base : QPalette::AlternateBase);
+                zeile->setAutoFillBackground(true);
+                return zeile;
+            };
     }
-    zeilen->addStretch(1);
     flaeche_->setWidget(liste_);  // deletes the previous list
+    weiterBauen();
+    QScrollBar* leiste = flaeche_->verticalScrollBar();
+    connect(leiste, &QScrollBar::valueChanged, this, &ErgebnisAnsicht::nachladen, Qt::UniqueConnection);
+    connect(leiste, &QScrollBar::rangeChanged, this, &ErgebnisAnsicht::nachladen, Qt::UniqueConnection);
+}
+
+void ErgebnisAnsicht::weiterBauen() {
+    const qsizetype bis = std::min(gebaut_ + zeilenJeSchritt, bausteine_.size());
+    for (; gebaut_ < bis; ++gebaut_) zeilen_->insertWidget(zeilen_->count() - 1, bausteine_[gebaut_]());
+}
+
+void ErgebnisAnsicht::nachladen() {
+    // less than two pages left below what is seen
+    const QScrollBar* leiste = flaeche_->verticalScrollBar();
+    if (gebaut_ < bausteine_.size() && leiste->maximum() - leiste->value() < 2 * leiste->pageStep()) weiterBauen();
 }
 
 }  // namespace morvelle

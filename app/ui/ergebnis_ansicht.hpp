@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -125,9 +127,14 @@ public:
 
     ErgebnisKopf* kopf() const { return kopf_; }
 
+    // rows are made in steps of this many as the list scrolls towards its end
+    static constexpr qsizetype zeilenJeSchritt = 100;
+
 private:
     void aufbauen();
     void listeAufbauen();
+    void weiterBauen();
+    void nachladen();
 
     QUrl datei_;
     Ergebnis ergebnis_;
@@ -136,6 +143,10 @@ private:
     ErgebnisKopf* kopf_ = nullptr;
     QScrollArea* flaeche_ = nullptr;
     QWidget* liste_ = nullptr;
+    QVBoxLayout* zeilen_ = nullptr;
+    // the rows of the list in order, each made when it is first needed
+    QList<std::function<QWidget*()>> bausteine_;
+    qsizetype gebaut_ = 0;
 };
 
 }  // namespace morvelle

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -351,7 +353,8 @@ TEST(ErgebnisAnsicht, CheckboxHidesInformationRows) {
     EXPECT_EQ(ersatzTexte(a), (QStringList{QStringLiteral("Nur Hinweise (ausgeblendet)"),
                                            QStringLiteral("Keine Meldungen")}));
     // a new result keeps the flag; the copied text keeps every message
-    a.setzen(QUrl::fromLocalFile(QStringLiteral("/daten/s.pdf")), mitMeldungen(QStringLiteral("pdf"), {Schwere::information}));
+    a.setzen(QUrl::fromLocalFile(QStringLiteral("/daten/s.pdf")),
+             mitMeldungen(QStringLiteral("pdf"), {Schwere::information}));
     EXPECT_FALSE(a.kopf()->hinweiseBox()->isChecked());
     EXPECT_TRUE(zeilenTexte(a).isEmpty());
     a.kopf()->kopieren();
@@ -374,6 +377,28 @@ TEST(ErgebnisAnsicht, FailedCheckShowsOnlyItsErrorRow) {
     EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("fehler"))->text(), *e.fehler);
     EXPECT_TRUE(a.findChildren<PruefungKopf*>().isEmpty());
     EXPECT_TRUE(zeilenTexte(a).isEmpty());
+}
+
+// thousands of messages are made as the list scrolls, not all at once
+TEST(ErgebnisAnsicht, LongListsGrowWhileScrolling) {
+    const qsizetype n = 3 * ErgebnisAnsicht::zeilenJeSchritt;
+    Ergebnis e = mitMeldungen(QStringLiteral("xml"), {});
+    for (qsizetype i = 0; i < n; ++i)
+        e.pruefungen[0].meldungen << meldung(Schwere::error, std::nullopt, QString::number(i));
+    ErgebnisAnsicht a(QUrl::fromLocalFile(QStringLiteral("/daten/r.xml")), e);
+    a.resize(700, 600);
+    a.show();
+    QApplication::processEvents();
+    const auto gebaut = [&] { return a.findChildren<MeldungZeile*>().size(); };
+    EXPECT_LT(gebaut(), n);
+    QScrollBar* leiste = a.findChild<QScrollArea*>()->verticalScrollBar();
+    for (int i = 0; i < 10 && gebaut() < n; ++i) {
+        leiste->setValue(leiste->maximum());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(gebaut(), n);
+    // in order, the last message last
+    EXPECT_EQ(a.findChildren<MeldungZeile*>().back()->meldung().text, QString::number(n - 1));
 }
 
 TEST(ErgebnisAnsicht, PictureForAReviewer) {

@@ -76,10 +76,10 @@ QWidget* zeile(const Drittanbieter& d, QWidget* eltern) {
     name->setFont(schrift(Textstil::headline, basis));
     QLabel* version = text(d.version, w);
     version->setFont(callout);
-    version->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*version, Systemfarbe::sekundaer);
     QLabel* lizenz = text(d.lizenz, w);
     lizenz->setFont(festSchrift(Textstil::callout, basis));
-    lizenz->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*lizenz, Systemfarbe::sekundaer);
     kopf->addWidget(name, 0, Qt::AlignBottom);
     kopf->addWidget(version, 0, Qt::AlignBottom);
     kopf->addStretch(1);
@@ -93,7 +93,7 @@ QWidget* zeile(const Drittanbieter& d, QWidget* eltern) {
     if (!d.zweck.isEmpty()) {
         QLabel* zweck = text(d.zweck, w);
         zweck->setFont(callout);
-        zweck->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+        einfaerben(*zweck, Systemfarbe::sekundaer);
         zweck->setWordWrap(true);
         spalte->addWidget(zweck);
     }
@@ -224,7 +224,7 @@ LizenzenAnsicht::LizenzenAnsicht(const QList<Drittanbieter>& eintraege, QWidget*
     name->setFont(titel);
     kopfSpalte->addWidget(name);
     QLabel* zeileVersion = text(kopfzeile(), kopf);
-    zeileVersion->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*zeileVersion, Systemfarbe::sekundaer);
     zeileVersion->setWordWrap(true);
     kopfSpalte->addWidget(zeileVersion);
     QLabel* dank = text(QStringLiteral("Diese App verwendet Open-Source-Komponenten. Wir danken allen Autorinnen und "
@@ -241,7 +241,7 @@ LizenzenAnsicht::LizenzenAnsicht(const QList<Drittanbieter>& eintraege, QWidget*
     // every entry, whatever the search keeps
     anzahl_->setText(QStringLiteral("%1 Komponenten").arg(eintraege_.size()));
     anzahl_->setFont(schrift(Textstil::callout, font()));
-    anzahl_->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+    einfaerben(*anzahl_, Systemfarbe::sekundaer);
     knopfReihe->addWidget(anzahl_);
     knopfReihe->addStretch(1);
     kopfSpalte->addLayout(knopfReihe);
@@ -283,7 +283,7 @@ void LizenzenAnsicht::fuellen() {
         QFont fett = schrift(Textstil::callout, font());
         fett.setWeight(QFont::Bold);
         titel->setFont(fett);
-        titel->setStyleSheet(farbStil(Systemfarbe::sekundaer));
+        einfaerben(*titel, Systemfarbe::sekundaer);
         titel->setContentsMargins(0, 8, 0, 2);
         zeilen_->addWidget(titel);
         for (const Drittanbieter& d : g.eintraege) zeilen_->addWidget(zeile(d, inhalt));

@@ -132,7 +132,8 @@ TEST(LizenzenAnsicht, HeaderCountIgnoresTheSearch) {
     const LizenzenAnsicht leer({});
     EXPECT_EQ(leer.anzahlText(), QStringLiteral("0 Komponenten"));
     EXPECT_TRUE(zeilen(leer).isEmpty());
-    EXPECT_TRUE(LizenzenAnsicht::kopfzeile().startsWith(QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr. Version ")));
+    EXPECT_TRUE(LizenzenAnsicht::kopfzeile().startsWith(
+        QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr. Version ")));
 }
 
 // What the app ships names what it and its checker really link, and has a text for each.

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
@@ -29,6 +30,13 @@ QColor farbe(Systemfarbe f) {
 }
 
 QString farbStil(Systemfarbe f) { return QStringLiteral("color: %1;").arg(farbe(f).name(QColor::HexArgb)); }
+
+void einfaerben(QWidget& w, Systemfarbe f) {
+    QPalette p = w.palette();
+    p.setColor(QPalette::WindowText, farbe(f));
+    p.setColor(QPalette::Text, farbe(f));
+    w.setPalette(p);
+}
 
 QFont schrift(Textstil stil, const QFont& basis) {
     // the platform's sizes for a 13 point body: 17, 13, 13, 12 and 10 points
@@ -109,6 +117,15 @@ QPainterPath balkenPunkt(qreal x, qreal balkenOben, qreal balkenUnten, qreal pun
     return p.simplified();
 }
 
+QPainterPath dreieckLinie() {
+    QPainterPath linie;
+    linie.moveTo(0.5, 0.1);
+    linie.lineTo(0.94, 0.87);
+    linie.lineTo(0.06, 0.87);
+    linie.closeSubpath();
+    return linie;
+}
+
 // all shapes in a box of 1 x 1, scaled later
 Teile teile(Symbol symbol) {
     const QPointF m(0.5, 0.5);
@@ -134,14 +151,14 @@ Teile teile(Symbol symbol) {
     case Symbol::achteckKreuz:
         return {vieleck(m, 0.49, 8, std::numbers::pi / 8), kreuz(m, 0.16, 0.09)};
     case Symbol::dreieckAusruf: {
-        QPainterPath linie;
-        linie.moveTo(0.5, 0.1);
-        linie.lineTo(0.94, 0.87);
-        linie.lineTo(0.06, 0.87);
-        linie.closeSubpath();
+        const QPainterPath linie = dreieckLinie();
         // rounded corners: the outline stroked wide and filled
         QPainterPath dreieck = strich(linie, 0.1).united(linie).simplified();
         return {dreieck, balkenPunkt(0.5, 0.38, 0.62, 0.77, 0.09)};
+    }
+    case Symbol::dreieckRahmen: {
+        const QPainterPath rand = strich(dreieckLinie(), 0.07);
+        return {rand.united(balkenPunkt(0.5, 0.4, 0.62, 0.75, 0.07)).simplified(), {}};
     }
     case Symbol::kreisKreuz: return {kreis(m, 0.48), kreuz(m, 0.15, 0.09)};
     case Symbol::kreisInfo: return {kreis(m, 0.48), balkenPunkt(0.5, 0.47, 0.74, 0.28, 0.1)};
@@ -197,8 +214,8 @@ void symbolZeichnen(QPainter& maler, const QRectF& rahmen, Symbol symbol, const 
 StatusBild statusBild(Status s) {
     switch (s) {
     case Status::gueltig:
-        return {Symbol::siegelHaken, Systemfarbe::gruen, QStringLiteral("gültig"), QStringLiteral("Gültige E-Rechnung"),
-                QStringLiteral("gültig")};
+        return {Symbol::siegelHaken, Systemfarbe::gruen, QStringLiteral("gültig"),
+                QStringLiteral("Gültige E-Rechnung"), QStringLiteral("gültig")};
     case Status::ungueltig:
         return {Symbol::achteckKreuz, Systemfarbe::rot, QStringLiteral("ungültig"),
                 QStringLiteral("Ungültige E-Rechnung"), QStringLiteral("ungültig")};
@@ -219,12 +236,10 @@ SchwereBild schwereBild(Schwere s) {
     std::unreachable();
 }
 
-namespace {
 void statusZeichnen(QPainter& maler, const QRectF& rahmen, Status status) {
     const StatusBild bild = statusBild(status);
     symbolZeichnen(maler, rahmen, bild.symbol, farbe(bild.farbe), farbe(Systemfarbe::weiss));
 }
-}  // namespace
 
 QIcon statusIcon(Status status, int groesse) {
     // drawn at twice the size so it stays sharp on dense screens
@@ -291,9 +306,30 @@ namespace {
 constexpr int speichen = 8;
 }
 
+QString drehradName() { return QStringLiteral("Wird geprüft"); }
+
+void drehradZeichnen(QPainter& maler, const QRectF& rahmen, int schritt) {
+    maler.save();
+    maler.setRenderHint(QPainter::Antialiasing);
+    const qreal seite = std::min(rahmen.width(), rahmen.height());
+    maler.translate(rahmen.center());
+    QPen stift;
+    stift.setCapStyle(Qt::RoundCap);
+    stift.setWidthF(std::max(1.0, seite * 0.09));
+    for (int i = 0; i < speichen; ++i) {
+        // the spoke at the current step is darkest, the ones behind it fade
+        const int abstand = ((schritt - i) % speichen + speichen) % speichen;
+        stift.setColor(QColor(0, 0, 0, 160 - 16 * abstand));
+        maler.setPen(stift);
+        maler.drawLine(QPointF(0, -seite * 0.22), QPointF(0, -seite * 0.44));
+        maler.rotate(360.0 / speichen);
+    }
+    maler.restore();
+}
+
 Drehrad::Drehrad(int groesse, QWidget* eltern) : QWidget(eltern), groesse_(groesse), takt_(new QTimer(this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(QStringLiteral("Wird geprüft"));
+    setAccessibleName(drehradName());
     takt_->setInterval(100);
     connect(takt_, &QTimer::timeout, this, [this] {
         schritt_ = (schritt_ + 1) % speichen;
@@ -305,20 +341,7 @@ QSize Drehrad::sizeHint() const { return {groesse_, groesse_}; }
 
 void Drehrad::paintEvent(QPaintEvent*) {
     QPainter maler(this);
-    maler.setRenderHint(QPainter::Antialiasing);
-    const qreal seite = std::min(width(), height());
-    maler.translate(width() / 2.0, height() / 2.0);
-    QPen stift;
-    stift.setCapStyle(Qt::RoundCap);
-    stift.setWidthF(std::max(1.0, seite * 0.09));
-    for (int i = 0; i < speichen; ++i) {
-        // the spoke at the current step is darkest, the ones behind it fade
-        const int abstand = (schritt_ - i + speichen) % speichen;
-        stift.setColor(QColor(0, 0, 0, 160 - 16 * abstand));
-        maler.setPen(stift);
-        maler.drawLine(QPointF(0, -seite * 0.22), QPointF(0, -seite * 0.44));
-        maler.rotate(360.0 / speichen);
-    }
+    drehradZeichnen(maler, QRectF(rect()), schritt_);
 }
 
 void Drehrad::showEvent(QShowEvent*) { takt_->start(); }

@@ -24,8 +24,11 @@ namespace morvelle {
 // The house colours of the printed report are BrenvikCI's, not these.
 enum class Systemfarbe : std::uint8_t { gruen, rot, orange, gelb, blau, weiss, sekundaer };
 QColor farbe(Systemfarbe);
-// a style sheet that sets the text colour, for labels
+// a style sheet that sets the text colour
 QString farbStil(Systemfarbe);
+// Sets the text colour through the palette: much cheaper than a style sheet per label, which
+// counts when a result lists thousands of messages.
+void einfaerben(QWidget& w, Systemfarbe);
 
 // the platform's text styles, relative to the application's body font
 enum class Textstil : std::uint8_t { titel2, headline, body, callout, caption };
@@ -42,6 +45,7 @@ enum class Symbol : std::uint8_t {
     kreisInfo,       // a disc with an "i"
     uhr,             // a clock face
     dokumente,       // two sheets, for copying
+    dreieckRahmen,   // the outline of a triangle with an exclamation mark
 };
 
 // Draws `symbol` fitted into `rahmen`. With `zeichen` the mark (hook, cross, "!") is painted in
@@ -68,6 +72,11 @@ SchwereBild schwereBild(Schwere);
 
 // the status symbol as an icon, for item views
 QIcon statusIcon(Status status, int groesse = 16);
+// what StatusSymbol and Drehrad draw, for item delegates; `schritt` turns the spinner
+void statusZeichnen(QPainter& maler, const QRectF& rahmen, Status status);
+void drehradZeichnen(QPainter& maler, const QRectF& rahmen, int schritt);
+// the spinner's accessible name
+QString drehradName();
 
 // The symbol of a result's or a check's status: white mark on the status colour.
 class StatusSymbol : public QWidget {
