@@ -1,6 +1,6 @@
 #include "shell/einstellungen.hpp"
 
-#include "shell/aussehen.hpp"
+#include "ui/symbole.hpp"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -105,7 +105,8 @@ EinstellungenAnsicht::EinstellungenAnsicht(UpdaterService& updater, QWidget* elt
 
     auto* hinweis = new QLabel(QStringLiteral("Updates werden erst nach Ihrer Zustimmung geladen und installiert."), gruppe);
     hinweis->setWordWrap(true);
-    aussehen::nebensaechlich(*hinweis, aussehen::callout);
+    hinweis->setFont(schrift(Textstil::callout, hinweis->font()));
+    einfaerben(*hinweis, Systemfarbe::sekundaer);
     form->addRow(hinweis);
 
     auto* lage = new QVBoxLayout(this);

@@ -1,6 +1,5 @@
 #include "shell/haupt_ansicht.hpp"
 
-#include "shell/aussehen.hpp"
 #include "shell/symbole.hpp"
 #include "ui/brenvik_ci.hpp"
 #include "ui/detail_ansicht.hpp"
@@ -43,6 +42,18 @@ QColor mischen(const QColor& a, const QColor& b, qreal anteil) {
 }
 
 QColor akzent(const QPalette& p) { return p.color(QPalette::Highlight); }
+
+QFont schrift(Textstil stil, QFont::Weight gewicht) {
+    QFont f = schrift(stil, QApplication::font());
+    f.setWeight(gewicht);
+    return f;
+}
+
+// a text of lesser weight in the style
+void nebensaechlich(QLabel& label, Textstil stil) {
+    label.setFont(schrift(stil, QApplication::font()));
+    einfaerben(label, Systemfarbe::sekundaer);
+}
 
 // a text that is shortened in the middle when its room is too narrow
 class MittigGekuerzt : public QLabel {
@@ -140,7 +151,7 @@ QString dateiname(const QUrl& url) { return url.fileName(); }
 KostenlosHinweis::KostenlosHinweis(QWidget* eltern)
     : QLabel(QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr"), eltern) {
     setObjectName(QStringLiteral("kostenlos"));
-    setFont(aussehen::schrift(aussehen::caption, QFont::Medium));
+    setFont(schrift(Textstil::caption, QFont::Medium));
     setContentsMargins(7, 2, 7, 2);
     setToolTip(QStringLiteral("Diese kostenlose Fassung prüft nach bestem Wissen, aber ohne Gewähr."));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -175,7 +186,7 @@ AblageFlaeche::AblageFlaeche(QWidget* eltern) : QWidget(eltern), animation_(new 
     lage->addWidget(symbol_, 0, Qt::AlignHCenter);
 
     auto* titel = new QLabel(QStringLiteral("E-Rechnungen hierher ziehen"), this);
-    titel->setFont(aussehen::schrift(aussehen::title2, QFont::DemiBold));
+    titel->setFont(schrift(Textstil::titel2, QFont::DemiBold));
     lage->addWidget(titel, 0, Qt::AlignHCenter);
 
     auto* text = new QLabel(QStringLiteral("XRechnung (XML, UBL oder CII) oder ZUGFeRD / Factur-X (PDF) – einzeln, "
@@ -183,8 +194,7 @@ AblageFlaeche::AblageFlaeche(QWidget* eltern) : QWidget(eltern), animation_(new 
                             this);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
-    aussehen::nebensaechlich(*text, aussehen::callout);
-    text->setFont(QApplication::font());
+    einfaerben(*text, Systemfarbe::sekundaer);
     lage->addWidget(text);
 
     auto* knopf = new QPushButton(QStringLiteral("Öffnen …"), this);
@@ -255,7 +265,7 @@ FussZeile::FussZeile(AppZustand& zustand, QWidget* eltern) : QWidget(eltern), zu
     warnung_->setPixmap(symbole::bild(Symbol::dreieckAusruf, 12, farbe(Systemfarbe::orange), devicePixelRatioF()));
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("fusstext"));
-    aussehen::nebensaechlich(*text_, aussehen::caption);
+    nebensaechlich(*text_, Textstil::caption);
     text_->setTextFormat(Qt::PlainText);
     lage->addWidget(kreisel_);
     lage->addWidget(punkt_);
@@ -298,7 +308,7 @@ DateiZeile::DateiZeile(const AppZustand::Eintrag& eintrag, QWidget* eltern) : QW
     unter->setObjectName(QStringLiteral("untertitel"));
     unter->setTextFormat(Qt::PlainText);
     unter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    aussehen::nebensaechlich(*unter, aussehen::caption);
+    nebensaechlich(*unter, Textstil::caption);
     texte->addWidget(name);
     texte->addWidget(unter);
     lage->addLayout(texte, 1);
