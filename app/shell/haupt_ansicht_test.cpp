@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QListView>
@@ -374,7 +375,13 @@ TEST(OeffnenDialog, TakesFilesAndFoldersTogetherFromTheSelection) {
     for (const QString& name : {QStringLiteral("mappe"), QStringLiteral("zwei.pdf")})
         ansicht->selectionModel()->select(modell->index(wurzel + u'/' + name),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    dialog->accept();
+    // the user clicks the dialog's own button, which a folder in the selection leaves enabled
+    auto* knoepfe = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(knoepfe, nullptr);
+    QPushButton* oeffnen = knoepfe->button(QDialogButtonBox::Open);
+    ASSERT_NE(oeffnen, nullptr);
+    EXPECT_TRUE(oeffnen->isEnabled());
+    oeffnen->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.zustand.oeffnenDialog(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.zustand.sammeltGerade(); }, 10000));
     QStringList namen;
