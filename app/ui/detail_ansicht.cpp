@@ -20,12 +20,6 @@ namespace {
 
 const QString strich = QStringLiteral("–");
 
-QLabel* schlicht(const QString& inhalt, QWidget* eltern) {
-    auto* l = new QLabel(inhalt, eltern);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 const Ergebnis* fertig(const AppZustand::Eintrag& e) {
     const auto* f = std::get_if<zustand::Fertig>(&e.stand);
     return f != nullptr ? &f->ergebnis : nullptr;
@@ -49,6 +43,14 @@ public:
 private:
     const int& schritt_;
 };
+
+// the counters are told apart by their symbols; the clock counts the open files
+QString zaehlerWort(Symbol s) {
+    if (s == Symbol::siegelHaken) return QStringLiteral("gültig");
+    if (s == Symbol::achteckKreuz) return QStringLiteral("ungültig");
+    if (s == Symbol::dreieckAusruf) return QStringLiteral("nicht prüfbar");
+    return QStringLiteral("offen");
+}
 
 }  // namespace
 
@@ -91,7 +93,7 @@ QList<Zaehler> sichtbareZaehler(const AppZustand::Zusammenfassung& summe) {
 }
 
 UebersichtAnsicht::UebersichtAnsicht(const QList<AppZustand::Eintrag>& eintraege, QWidget* eltern)
-    : QWidget(eltern), titel_(schlicht({}, this)), zusammenfassung_(schlicht({}, this)),
+    : QWidget(eltern), titel_(schlichtesLabel({}, this)), zusammenfassung_(schlichtesLabel({}, this)),
       tabelle_(new QTableWidget(this)), takt_(new QTimer(this)) {
     auto* stapel = new QVBoxLayout(this);
     stapel->setSpacing(0);
@@ -108,10 +110,7 @@ UebersichtAnsicht::UebersichtAnsicht(const QList<AppZustand::Eintrag>& eintraege
     kopf->addWidget(titel_);
     kopf->addWidget(zusammenfassung_);
     stapel->addLayout(kopf);
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    stapel->addWidget(linie);
+    stapel->addWidget(trennlinie(this));
 
     tabelle_->setColumnCount(5);
     tabelle_->setHorizontalHeaderLabels({QString(), QStringLiteral("Datei"), QStringLiteral("Rechnung"),
@@ -180,7 +179,7 @@ QString UebersichtAnsicht::titel() const { return titel_->text(); }
 QString UebersichtAnsicht::zusammenfassung() const { return zusammenfassung_->text(); }
 
 PruefeAnsicht::PruefeAnsicht(const QUrl& datei, QWidget* eltern)
-    : QWidget(eltern), text_(schlicht(datei.fileName() + QStringLiteral(" wird geprüft …"), this)) {
+    : QWidget(eltern), text_(schlichtesLabel(datei.fileName() + QStringLiteral(" wird geprüft …"), this)) {
     auto* stapel = new QVBoxLayout(this);
     stapel->setSpacing(12);
     stapel->addStretch(1);
@@ -194,14 +193,14 @@ PruefeAnsicht::PruefeAnsicht(const QUrl& datei, QWidget* eltern)
 QString PruefeAnsicht::text() const { return text_->text(); }
 
 FehlerAnsicht::FehlerAnsicht(const QUrl& datei, const QString& fehler, QWidget* eltern)
-    : QWidget(eltern), beschreibung_(schlicht(datei.fileName() + QStringLiteral("\n\n") + fehler, this)) {
+    : QWidget(eltern), beschreibung_(schlichtesLabel(datei.fileName() + QStringLiteral("\n\n") + fehler, this)) {
     auto* stapel = new QVBoxLayout(this);
     stapel->setSpacing(8);
     stapel->setContentsMargins(40, 20, 40, 20);
     stapel->addStretch(1);
     stapel->addWidget(new SymbolBild(Symbol::dreieckRahmen, farbe(Systemfarbe::sekundaer), 48, this), 0,
                       Qt::AlignHCenter);
-    QLabel* label = schlicht(QStringLiteral("Prüfung nicht möglich"), this);
+    QLabel* label = schlichtesLabel(QStringLiteral("Prüfung nicht möglich"), this);
     QFont titel = schrift(Textstil::titel2, font());
     titel.setWeight(QFont::Bold);
     label->setFont(titel);
@@ -287,9 +286,11 @@ void ZusammenfassungsZeile::aktualisieren() {
         auto* label = new QHBoxLayout;
         label->setSpacing(4);
         label->addWidget(new SymbolBild(z.symbol, farbe(z.farbe), seite, this));
-        QLabel* zahl = schlicht(QString::number(z.anzahl), this);
+        QLabel* zahl = schlichtesLabel(QString::number(z.anzahl), this);
         zahl->setObjectName(QStringLiteral("zaehler"));
         einfaerben(*zahl, z.farbe);
+        // read aloud with what it counts, in the words of the row's tooltip
+        zahl->setAccessibleName(QString::number(z.anzahl) + u' ' + zaehlerWort(z.symbol));
         label->addWidget(zahl);
         reihe_->addLayout(label);
     }

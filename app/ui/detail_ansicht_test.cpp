@@ -244,6 +244,9 @@ TEST(DetailAnsicht, FollowsSelectionAndChecks) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->beschreibung(), QStringLiteral("b.xml\n\nkaputt"));
     EXPECT_EQ(summe.texte(), (QStringList{"0", "1", "1", "1"}));
+    QStringList gesprochen;
+    for (const QLabel* l : summe.findChildren<QLabel*>(QStringLiteral("zaehler"))) gesprochen << l->accessibleName();
+    EXPECT_EQ(gesprochen, (QStringList{"0 gültig", "1 ungültig", "1 nicht prüfbar", "1 offen"}));
 
     p.z.setzeAuswahl({p.z.eintraege()[2].id, p.z.eintraege()[0].id});
     auto* zwei = qobject_cast<UebersichtAnsicht*>(d.aktuell());

@@ -38,9 +38,7 @@ QStringList vorhandene(std::initializer_list<std::optional<QString>> teile) {
 }
 
 QLabel* text(const QString& inhalt, QWidget* eltern, bool waehlbar = true) {
-    auto* l = new QLabel(inhalt, eltern);
-    l->setTextFormat(Qt::PlainText);
-    if (waehlbar) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* l = schlichtesLabel(inhalt, eltern, waehlbar);
     // a right click belongs to the row, whose menu copies the whole message
     l->setContextMenuPolicy(Qt::NoContextMenu);
     return l;
@@ -353,10 +351,7 @@ void ErgebnisAnsicht::aufbauen() {
     kopf_ = new ErgebnisKopf(datei_, ergebnis_, hinweiseZeigen_, this);
     connect(kopf_, &ErgebnisKopf::hinweiseZeigenGeaendert, this, &ErgebnisAnsicht::setzeHinweiseZeigen);
     rahmen_->addWidget(kopf_);
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    rahmen_->addWidget(linie);
+    rahmen_->addWidget(trennlinie(this));
 
     flaeche_ = new QScrollArea(this);
     flaeche_->setWidgetResizable(true);

@@ -190,7 +190,8 @@ TEST(GrundlageTafel, RowsShownByWhatTheBasisHolds) {
 TEST(GrundlageTafel, TimeHasDayMonthYearAndClockWithoutZone) {
     const QDateTime t(QDate(2026, 3, 5), QTime(14, 6, 7));
     EXPECT_EQ(zeitpunktText(t, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("5. März 2026, 14:06:07"));
-    EXPECT_EQ(zeitpunktText(t, QLocale(QLocale::English, QLocale::UnitedStates)),
+    // newer locale data puts a narrow no-break space before the day period
+    EXPECT_EQ(zeitpunktText(t, QLocale(QLocale::English, QLocale::UnitedStates)).replace(QChar(0x202F), u' '),
               QStringLiteral("Mar 5, 2026, 2:06:07 PM"));
 }
 

@@ -48,12 +48,7 @@ constexpr std::array<Feld, 7> felder{{
     {QLatin1StringView("zweck"), &Drittanbieter::zweck},
 }};
 
-QLabel* text(const QString& inhalt, QWidget* eltern) {
-    auto* l = new QLabel(inhalt, eltern);
-    l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
+QLabel* text(const QString& inhalt, QWidget* eltern) { return schlichtesLabel(inhalt, eltern, true); }
 
 // a web address worth a link: valid and with a scheme
 std::optional<QUrl> verweis(const QString& quelle) {
@@ -157,8 +152,8 @@ std::expected<QList<Drittanbieter>, QString> Drittanbieter::lesen(QByteArrayView
     return liste;
 }
 
-QList<Drittanbieter> Drittanbieter::laden() {
-    const auto ordner = Drittanbieter::ordner();
+QList<Drittanbieter> Drittanbieter::laden(const QStringList& kandidaten) {
+    const auto ordner = Drittanbieter::ordner(kandidaten);
     if (!ordner) return {};
     QFile datei(QDir(*ordner).filePath(listeDatei));
     if (!datei.open(QIODevice::ReadOnly)) return {};
@@ -247,10 +242,7 @@ LizenzenAnsicht::LizenzenAnsicht(const QList<Drittanbieter>& eintraege, QWidget*
     kopfSpalte->addLayout(knopfReihe);
     stapel->addWidget(kopf);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    stapel->addWidget(linie);
+    stapel->addWidget(trennlinie(this));
 
     liste_->setWidgetResizable(true);
     liste_->setFrameShape(QFrame::NoFrame);

@@ -39,8 +39,8 @@ struct Drittanbieter {
     // Strict: one JSON array of objects, each with the seven keys as strings; other keys are
     // ignored. Anything else is an error with a short reason.
     static std::expected<QList<Drittanbieter>, QString> lesen(QByteArrayView json);
-    // the list in `ordner`; empty when there is none or it does not decode
-    static QList<Drittanbieter> laden();
+    // the list in `ordner`; empty when there is none, it cannot be read or it does not decode
+    static QList<Drittanbieter> laden(const QStringList& kandidaten = Drittanbieter::kandidaten());
 
     friend bool operator==(const Drittanbieter&, const Drittanbieter&) = default;
 };

@@ -70,6 +70,29 @@ TEST(Drittanbieter, FolderIsTheFirstCandidateWithTheList) {
     EXPECT_EQ(Drittanbieter::ordner({}), std::nullopt);
 }
 
+// whatever goes wrong, the window gets an empty list and says nothing
+TEST(Drittanbieter, LoadingFailsToAnEmptyList) {
+    QTemporaryDir tmp;
+    const auto ordnerMit = [&](const QString& name, const QByteArray& inhalt) {
+        const QString ordner = tmp.filePath(name);
+        QDir().mkpath(ordner);
+        QFile f(QDir(ordner).filePath("drittanbieter.json"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        return ordner;
+    };
+    const QString gut = ordnerMit("gut", R"([{"gruppe": "G", "name": "n", "version": "1", "lizenz": "MIT",
+        "urheber": "u", "quelle": "", "zweck": ""}])");
+    const QString schlecht = ordnerMit("schlecht", R"([{"gruppe": "G", "name": "n", "version": "1", "lizenz": "MIT",
+        "urheber": "u", "quelle": "", "zweck": ""}, {"gruppe": "G", "name": "m"}])");
+    EXPECT_EQ(Drittanbieter::laden({gut}).size(), 1);
+    EXPECT_TRUE(Drittanbieter::laden({schlecht, gut}).isEmpty());  // the first folder found counts
+    EXPECT_TRUE(Drittanbieter::laden({tmp.filePath("weg")}).isEmpty());
+    // a folder where the file should be cannot be read
+    QDir().mkpath(tmp.filePath("verzeichnis/drittanbieter.json"));
+    EXPECT_TRUE(Drittanbieter::laden({tmp.filePath("verzeichnis")}).isEmpty());
+}
+
 QStringList namen(const QList<LizenzGruppe>& gruppen) {
     QStringList n;
     for (const LizenzGruppe& g : gruppen) {

@@ -1,6 +1,8 @@
 #include "ui/symbole.hpp"
 
 #include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPainterPath>
@@ -62,6 +64,20 @@ QFont festSchrift(Textstil stil, const QFont& basis) {
     f.setPointSizeF(groesse.pointSizeF());
     f.setWeight(groesse.weight());
     return f;
+}
+
+QLabel* schlichtesLabel(const QString& inhalt, QWidget* eltern, bool waehlbar) {
+    auto* l = new QLabel(inhalt, eltern);
+    l->setTextFormat(Qt::PlainText);
+    if (waehlbar) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QWidget* trennlinie(QWidget* eltern) {
+    auto* linie = new QFrame(eltern);
+    linie->setFrameShape(QFrame::HLine);
+    linie->setFrameShadow(QFrame::Sunken);
+    return linie;
 }
 
 namespace {

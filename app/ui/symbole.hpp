@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 
+class QLabel;
 class QPainter;
 class QTimer;
 
@@ -35,6 +36,11 @@ enum class Textstil : std::uint8_t { titel2, headline, body, callout, caption };
 QFont schrift(Textstil stil, const QFont& basis);
 // the system's fixed-pitch face at the size and weight of `stil`
 QFont festSchrift(Textstil stil, const QFont& basis);
+
+// A label that shows `inhalt` as plain text: checker and file texts are never read as markup.
+QLabel* schlichtesLabel(const QString& inhalt, QWidget* eltern, bool waehlbar = false);
+// a horizontal divider
+QWidget* trennlinie(QWidget* eltern);
 
 // the shapes our symbols are made of
 enum class Symbol : std::uint8_t {
