@@ -61,6 +61,7 @@ public:
     explicit MittigGekuerzt(const QString& text, QWidget* eltern = nullptr) : QLabel(eltern), voll_(text) {
         setMinimumWidth(40);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);  // a file name is never markup
         QLabel::setText(text);
     }
 
@@ -263,10 +264,9 @@ FussZeile::FussZeile(AppZustand& zustand, QWidget* eltern) : QWidget(eltern), zu
     warnung_ = new QLabel(this);
     warnung_->setObjectName(QStringLiteral("warnung"));
     warnung_->setPixmap(symbole::bild(Symbol::dreieckAusruf, 12, farbe(Systemfarbe::orange), devicePixelRatioF()));
-    text_ = new QLabel(this);
+    text_ = schlichtesLabel(QString(), this);
     text_->setObjectName(QStringLiteral("fusstext"));
     nebensaechlich(*text_, Textstil::caption);
-    text_->setTextFormat(Qt::PlainText);
     lage->addWidget(kreisel_);
     lage->addWidget(punkt_);
     lage->addWidget(warnung_);
@@ -304,9 +304,8 @@ DateiZeile::DateiZeile(const AppZustand::Eintrag& eintrag, QWidget* eltern) : QW
     texte->setSpacing(1);
     auto* name = new MittigGekuerzt(dateiname(eintrag.url), this);
     name->setObjectName(QStringLiteral("name"));
-    auto* unter = new QLabel(untertitel(eintrag), this);
+    QLabel* unter = schlichtesLabel(untertitel(eintrag), this);
     unter->setObjectName(QStringLiteral("untertitel"));
-    unter->setTextFormat(Qt::PlainText);
     unter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nebensaechlich(*unter, Textstil::caption);
     texte->addWidget(name);
@@ -496,10 +495,7 @@ HauptAnsicht::HauptAnsicht(AppZustand& zustand, Befehle befehle, QWidget* eltern
     inhalt_->addWidget(teilung);
     lage->addWidget(inhalt_, 1);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    lage->addWidget(linie);
+    lage->addWidget(trennlinie(this));
     lage->addWidget(new FussZeile(zustand_, this));
 
     rahmen_ = new Rahmen(this);

@@ -227,6 +227,16 @@ TEST(DateiListe, ContextMenuActsOnTheSelectionWhenItHoldsTheRowElseOnTheRow) {
     EXPECT_EQ(liste->liste()->count(), 4);
 }
 
+TEST(DateiZeile, ShowsNamesAndErrorsAsPlainText) {
+    const DateiZeile zeile(eintrag(QStringLiteral("<b>fett</b>.xml"), zustand::Fehler{QStringLiteral("<i>kaputt</i>")}));
+    for (const QLabel* l : zeile.findChildren<QLabel*>()) {
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+        }
+    }
+    EXPECT_EQ(zeile.findChild<QLabel*>(QStringLiteral("untertitel"))->text(), QStringLiteral("<i>kaputt</i>"));
+}
+
 TEST(DateiListe, FollowsAndSetsTheSelectionAndDeleteRemovesIt) {
     Fenster f;
     test::hinzu(f.zustand, f.ordner.dateien(3));
