@@ -170,11 +170,7 @@ QList<QUrl> MorvelleApp::argumentUrls(const QStringList& argumente) {
 }
 
 QString MorvelleApp::ueberText() {
-    // the licences window's thanks, which the about box repeats
-    const QString dank = QStringLiteral(
-        "Diese App verwendet Open-Source-Komponenten. Wir danken allen Autorinnen und Autoren für ihre Arbeit – ganz "
-        "besonders dem Projekt belvarn, das die eigentliche Prüfung leistet.");
-    return QStringLiteral("Version ") + AppInfo::version() + QStringLiteral("\n\n") + dank;
+    return QStringLiteral("Version ") + AppInfo::version() + QStringLiteral("\n\n") + LizenzenAnsicht::dank();
 }
 
 void MorvelleApp::lizenzenZeigen() {

@@ -183,6 +183,11 @@ QList<LizenzGruppe> LizenzenAnsicht::gruppen(const QList<Drittanbieter>& eintrae
 
 QList<LizenzGruppe> LizenzenAnsicht::gruppen() const { return gruppen(eintraege_, suche()); }
 
+QString LizenzenAnsicht::dank() {
+    return QStringLiteral("Diese App verwendet Open-Source-Komponenten. Wir danken allen Autorinnen und Autoren für "
+                          "ihre Arbeit – ganz besonders dem Projekt belvarn, das die eigentliche Prüfung leistet.");
+}
+
 QString LizenzenAnsicht::kopfzeile() {
     return QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr") + QStringLiteral(". Version ") +
            AppInfo::version() + QStringLiteral(" · © ") + Pruefprotokoll::hersteller();
@@ -222,10 +227,7 @@ LizenzenAnsicht::LizenzenAnsicht(const QList<Drittanbieter>& eintraege, QWidget*
     einfaerben(*zeileVersion, Systemfarbe::sekundaer);
     zeileVersion->setWordWrap(true);
     kopfSpalte->addWidget(zeileVersion);
-    QLabel* dank = text(QStringLiteral("Diese App verwendet Open-Source-Komponenten. Wir danken allen Autorinnen und "
-                                       "Autoren für ihre Arbeit – ganz besonders dem Projekt belvarn, das die "
-                                       "eigentliche Prüfung leistet."),
-                        kopf);
+    QLabel* dank = text(LizenzenAnsicht::dank(), kopf);
     dank->setWordWrap(true);
     kopfSpalte->addWidget(dank);
     auto* knopfReihe = new QHBoxLayout;

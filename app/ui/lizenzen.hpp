@@ -66,6 +66,8 @@ public:
 
     // "Kostenlose Version – Prüfung ohne Gewähr. Version … · <maker>"
     static QString kopfzeile();
+    // the thanks below the header, which the about box repeats
+    static QString dank();
 
     const QList<Drittanbieter>& eintraege() const { return eintraege_; }
     QString suche() const;
