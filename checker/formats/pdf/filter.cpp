@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <array>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace belvarn_formats::pdf {
@@ -392,6 +393,33 @@ std::expected<std::string, DecodeError> inflate(std::string_view data, std::uint
     inflateEnd(&zs);
     if (status) status = sink.finish();
     if (!status) return std::unexpected(status.error());
+    return out;
+}
+
+std::string deflate(std::string_view data) {
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) throw std::bad_alloc();  // zlib fails here only for memory
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    // zlib counts each call's bytes in 32 bits: at most 1 GiB in and out at a time
+    constexpr std::size_t piece = std::size_t{1} << 30;
+    std::size_t taken = 0;
+    int status = Z_OK;
+    do {
+        if (z.avail_in == 0) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + taken));
+            z.avail_in = static_cast<uInt>(std::min(data.size() - taken, piece));
+            taken += z.avail_in;
+        }
+        if (z.avail_out == 0) {
+            const std::size_t used = z.total_out;
+            if (used == out.size()) out.resize(out.size() * 2 + 64);
+            z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+            z.avail_out = static_cast<uInt>(std::min(out.size() - used, piece));
+        }
+        status = ::deflate(&z, taken == data.size() ? Z_FINISH : Z_NO_FLUSH);
+    } while (status != Z_STREAM_END && status != Z_STREAM_ERROR);
+    out.resize(z.total_out);
+    deflateEnd(&z);
     return out;
 }
 

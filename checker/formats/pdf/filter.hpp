@@ -45,6 +45,9 @@ std::expected<Predictor, DecodeError> predictor_of(const Object* decode_parms);
 // than cap bytes are ever produced: one more is DecodeError::Kind::cap.
 std::expected<std::string, DecodeError> inflate(std::string_view data, std::uint64_t cap, const Predictor& p = {});
 
+// zlib at level 6.
+std::string deflate(std::string_view data);
+
 // One filter over data under the cap; `parms` is its /DecodeParms entry (null or absent
 // for none). Abbreviated names (AHx, A85, LZW, Fl, RL) are taken too.
 std::expected<std::string, DecodeError> apply(std::string_view filter, std::string_view data, std::uint64_t cap,

@@ -9,7 +9,6 @@
 namespace belvarn_formats::pdf {
 namespace {
 
-using testing::deflated;
 using testing::outcome;
 
 int paeth(int a, int b, int c) {
@@ -43,7 +42,7 @@ TEST(PdfFilter, UndoesPngPredictorsRowByRow) {
     for (const auto& r : rows) plain += r;
     for (const std::size_t colors : {1u, 2u, 3u}) {
         SCOPED_TRACE(colors);
-        const std::string data = deflated(png(rows, {0, 1, 2, 3, 4}, colors));
+        const std::string data = deflate(png(rows, {0, 1, 2, 3, 4}, colors));
         const auto got = inflate(data, 1000, Predictor{12, static_cast<std::int64_t>(colors), 8, static_cast<std::int64_t>(6 / colors)});
         ASSERT_TRUE(got.has_value()) << to_string(got.error());
         EXPECT_EQ(*got, plain);
@@ -69,7 +68,7 @@ TEST(PdfFilter, UndoesTiffPredictors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = inflate(deflated(c.encoded), 100, c.p);
+        const auto got = inflate(deflate(c.encoded), 100, c.p);
         ASSERT_TRUE(got.has_value()) << to_string(got.error());
         EXPECT_EQ(*got, c.want);
     }
@@ -77,7 +76,7 @@ TEST(PdfFilter, UndoesTiffPredictors) {
 
 TEST(PdfFilter, DecodesTheChainOrNamesTheFault) {
     const std::string zeros(100000, '\0');
-    const std::string z = deflated(zeros);
+    const std::string z = deflate(zeros);
     struct Case {
         const char* name;
         std::string dict;
@@ -92,7 +91,7 @@ TEST(PdfFilter, DecodesTheChainOrNamesTheFault) {
          "the decoded data would pass the cap of 9 bytes"},
         {"flate at the cap", "<< /Filter /FlateDecode >>", z, 100000, 100000, ""},
         {"flate past the cap", "<< /Filter [/FlateDecode] >>", z, 99999, std::unexpected(DecodeError::Kind::cap), ""},
-        {"two flates", "<< /Filter [/FlateDecode /FlateDecode] >>", deflated(z), 100000, 100000, ""},
+        {"two flates", "<< /Filter [/FlateDecode /FlateDecode] >>", deflate(z), 100000, 100000, ""},
         {"filter 12", "<< /Filter 12 >>", z, 100, std::unexpected(DecodeError::Kind::filter_list),
          "/Filter being an integer is no name or array of names"},
         {"an array holding a string", "<< /Filter [/FlateDecode (x)] >>", z, 100,
@@ -109,7 +108,7 @@ TEST(PdfFilter, DecodesTheChainOrNamesTheFault) {
          std::unexpected(DecodeError::Kind::parameters), "/DecodeParms /Predictor 7 is unknown"},
         {"bad bits", "<< /Filter /FlateDecode /DecodeParms << /Predictor 2 /BitsPerComponent 3 >> >>", z, 100,
          std::unexpected(DecodeError::Kind::parameters), "/DecodeParms /BitsPerComponent 3 is not 1, 2, 4, 8 or 16"},
-        {"bad row type", "<< /Filter /FlateDecode /DecodeParms << /Predictor 10 /Columns 2 >> >>", deflated("\x07xy"), 100,
+        {"bad row type", "<< /Filter /FlateDecode /DecodeParms << /Predictor 10 /Columns 2 >> >>", deflate("\x07xy"), 100,
          std::unexpected(DecodeError::Kind::corrupt), "corrupt /FlateDecode data: PNG predictor row type 7"},
     };
     for (const auto& c : cases) {
@@ -220,7 +219,7 @@ TEST(PdfFilter, ChainsTakeTheirOwnParameters) {
     const std::string text = "some text, some text, some text";
     std::string a85;  // of the deflated text, by the standard's rule
     {
-        const std::string z = deflated(text);
+        const std::string z = deflate(text);
         for (std::size_t i = 0; i < z.size(); i += 4) {
             const std::size_t n = std::min<std::size_t>(4, z.size() - i);
             std::uint64_t v = 0;
@@ -281,7 +280,7 @@ TEST(PdfFilter, EveryFilterStopsAtTheCap) {
         std::size_t size;  // decoded
     };
     const Case cases[] = {
-        {"Flate", "FlateDecode", deflated(std::string(1000, 'a')), 1000},
+        {"Flate", "FlateDecode", deflate(std::string(1000, 'a')), 1000},
         {"LZW", "LZWDecode", lzw_codes({'a', 'b', 'c', 257}, 1), 3},
         {"A85", "ASCII85Decode", "zzz~>", 12},
         {"AHx", "ASCIIHexDecode", repeated("41", 4097) + ">", 4097},
@@ -303,6 +302,20 @@ TEST(PdfFilter, EveryFilterStopsAtTheCap) {
         ASSERT_FALSE(small.has_value());
         EXPECT_EQ(small.error().kind, DecodeError::Kind::cap);
     }
+}
+
+TEST(Deflate, IsAZlibStreamThatInflatesBack) {
+    const std::string data = std::string(100000, 'x') + "tail";
+    const std::string z = deflate(data);
+    ASSERT_GE(z.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(z[0]), 0x78);  // RFC 1950, deflate with a 32 KiB window
+    EXPECT_LT(z.size(), 1000u);
+    const auto back = inflate(z, 1 << 20);
+    ASSERT_TRUE(back) << to_string(back.error());
+    EXPECT_EQ(*back, data);
+    const auto empty = inflate(deflate(""), 16);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, "");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace belvarn_formats::pdf {
 namespace {
 
 using testing::Builder;
-using testing::deflated;
 using testing::row;
 
 std::vector<Id> ids(const Document& doc) {
@@ -95,13 +94,13 @@ Builder packed(bool hybrid) {
     const std::string objects = "<< /In /Stream >> (six)";
     const std::string header = "5 0 6 18 ";
     b.stream(4, "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Filter /FlateDecode",
-             deflated(header + objects));
+             deflate(header + objects));
     std::string rows;
     rows += row(1, b.at(1), 0) + row(1, b.at(2), 0) + row(1, b.at(4), 0) + row(2, 4, 0) + row(2, 4, 1);
     if (hybrid) {
         const std::size_t stm = b.out.size();
         b.stream(7, "<< /Type /XRef /Size 8 /W [1 2 2] /Index [5 2] /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 5 >>",
-                 deflated(testing::png_up(row(2, 4, 0) + row(2, 4, 1), 5)));
+                 deflate(testing::png_up(row(2, 4, 0) + row(2, 4, 1), 5)));
         // the table lists the packed objects as free: only the stream places them
         const std::size_t at = b.out.size();
         b.out += "xref\n0 5\n0000000000 65535 f\r\n";
@@ -121,7 +120,7 @@ Builder packed(bool hybrid) {
         const std::size_t at = b.out.size();
         b.stream(7, "<< /Type /XRef /Size 8 /Root 1 0 R /W [1 2 2] /Index [1 2 4 3] /Filter /FlateDecode "
                     "/DecodeParms << /Predictor 12 /Columns 5 >>",
-                 deflated(testing::png_up(rows, 5)));
+                 deflate(testing::png_up(rows, 5)));
         b.finish(at);
     }
     return b;

@@ -4,8 +4,6 @@
 
 #include "formats/pdf/filter.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -48,15 +46,6 @@ inline std::string outcome(const std::expected<std::string, DecodeError>& got) {
 }
 inline std::string outcome(const std::expected<std::string, std::string>& want) {
     return want ? *want : "failure: " + want.error();
-}
-
-inline std::string deflated(std::string_view data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-              static_cast<uLong>(data.size()), 6);
-    out.resize(size);
-    return out;
 }
 
 struct Builder {

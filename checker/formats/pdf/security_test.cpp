@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Builder;
-using testing::deflated;
 using testing::hex;
 using testing::outcome;
 using testing::shell_quoted;
@@ -203,8 +202,8 @@ TEST(PdfSecurity, OpensWhatQpdfEncryptsWithTheEmptyPassword) {
     b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Contents 6 0 R >>");
     b.stream(4, "<< /Type /Metadata /Subtype /XML", "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
     b.object(5, "<< /Type /Filespec /F (invoice.xml) /UF <FEFF0069006E0076006F006900630065002E0078006D006C> /EF << /F 7 0 R >> >>");
-    b.stream(6, "<< /Filter /FlateDecode", deflated("0 0 m 10 10 l S"));
-    b.stream(7, "<< /Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode", deflated("<Invoice>\xC3\xA9</Invoice>"));
+    b.stream(6, "<< /Filter /FlateDecode", deflate("0 0 m 10 10 l S"));
+    b.stream(7, "<< /Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode", deflate("<Invoice>\xC3\xA9</Invoice>"));
     b.object(8, "<< /Title (a title \\(with parentheses\\)) /Producer <00FF10> /Empty () >>");
     b.finish(b.table("/Root 1 0 R /Info 8 0 R /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>]"));
     const Scratch scratch;

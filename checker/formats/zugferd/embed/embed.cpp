@@ -5,6 +5,7 @@
 
 #include "core/date/date.hpp"
 #include "core/text/text.hpp"
+#include "formats/pdf/filter.hpp"
 #include "formats/write.hpp"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ std::expected<std::string, EmbedError> embed(std::string_view pdf,
 
     // 16, 17
     Update update = Update::make(pdf);
-    const std::string compressed = deflate(payload);
+    const std::string compressed = pdf::deflate(payload);
     const Time time = options.time.value_or(std::chrono::system_clock::now());
 
     pdf::Dictionary file;

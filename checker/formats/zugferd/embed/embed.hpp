@@ -203,8 +203,6 @@ void write_name(Update& update, std::string_view name);
 pdf::Object text(std::string_view text);
 // D:YYYYMMDDHHmmSS+00'00' in UTC; a time before 1970 gives the epoch.
 std::string pdf_date(Time time);
-// zlib at level 6.
-std::string deflate(std::string_view data);
 // "/Encrypt" within the last 4096 bytes.
 bool encrypted(std::string_view pdf);
 // The offset after the last "startxref".

@@ -303,7 +303,7 @@ TEST(Embed, WritesOneGoldenUpdate) {
     const std::string packet = testing::packet();
     const std::string edited =
         std::move(*Xmp::parse(packet)).edit(packet, {profile::Profile::En16931}, "factur-x.xml", *options.metadata);
-    const std::string z = deflate(cii);
+    const std::string z = pdf::deflate(cii);
     const std::string name = "<6661637475722D782E786D6C>";
     std::string want =
         "6 0 obj\n<</Type /EmbeddedFile /Subtype /text#2Fxml /Params <</Size " + std::to_string(cii.size()) +

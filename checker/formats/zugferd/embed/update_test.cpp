@@ -113,20 +113,6 @@ TEST(EmbedPdfDate, IsUtcToTheSecondAndNeverBeforeTheEpoch) {
     }
 }
 
-TEST(EmbedDeflate, IsAZlibStreamThatInflatesBack) {
-    const std::string data = std::string(100000, 'x') + "tail";
-    const std::string z = deflate(data);
-    ASSERT_GE(z.size(), 2u);
-    EXPECT_EQ(static_cast<unsigned char>(z[0]), 0x78);  // RFC 1950, deflate with a 32 KiB window
-    EXPECT_LT(z.size(), 1000u);
-    const auto back = pdf::inflate(z, 1 << 20);
-    ASSERT_TRUE(back) << to_string(back.error());
-    EXPECT_EQ(*back, data);
-    const auto empty = pdf::inflate(deflate(""), 16);
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(*empty, "");
-}
-
 TEST(EmbedScans, FindTheLastStartxrefAndTheFormOfItsSection) {
     struct Case {
         std::string_view why;

@@ -22,15 +22,15 @@ std::string shown(const Outcome& o) {
     return std::string(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size());
 }
 
-std::string raw_deflate(std::string_view data) { return pdf::testing::deflated(data).substr(2); }
+std::string raw_deflate(std::string_view data) { return pdf::deflate(data).substr(2); }
 
 TEST(Decode, DecodesUnderTheLimitOrSaysWhy) {
     const std::string zeros(100000, '\0');
-    const std::string zlib = pdf::testing::deflated(zeros);
+    const std::string zlib = pdf::deflate(zeros);
     std::string bad_header = zlib;
     bad_header[0] = 'x';
     bad_header[1] = 'y';
-    std::string bad_checksum = pdf::testing::deflated("hello");
+    std::string bad_checksum = pdf::deflate("hello");
     bad_checksum.back() = static_cast<char>(bad_checksum.back() ^ 1);
     const std::string garbage = "this is no deflate data at all";
     const std::string cut = zlib.substr(0, zlib.size() / 2);
@@ -69,11 +69,11 @@ TEST(Decode, DecodesUnderTheLimitOrSaysWhy) {
 
 TEST(Decode, PredictorsAndChainsGoThroughTheLibrary) {
     const std::string rows = pdf::testing::png_up("abcdefgh", 4);
-    const std::string packed = pdf::testing::deflated(rows);
+    const std::string packed = pdf::deflate(rows);
     const auto png = stream_of("<< /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >> >>", packed);
     EXPECT_EQ(shown(decode(png, 100, true)), "abcdefgh");
     EXPECT_EQ(shown(decode(png, 7, true)), "limit");
-    const std::string hexed = pdf::testing::hex(pdf::testing::deflated("chained")) + ">";
+    const std::string hexed = pdf::testing::hex(pdf::deflate("chained")) + ">";
     const auto chain = stream_of("<< /Filter [/ASCIIHexDecode /FlateDecode] >>", hexed);
     EXPECT_EQ(shown(decode(chain, 100, false)), "chained");  // the library's bytes come back even when counting
     EXPECT_EQ(shown(decode(chain, 6, false)), "limit");
@@ -81,7 +81,7 @@ TEST(Decode, PredictorsAndChainsGoThroughTheLibrary) {
 
 TEST(Decode, CountsWithOneBufferOfAtMost64KiB) {
     const std::string big(std::size_t{5} << 20, 'z');
-    const std::string zlib = pdf::testing::deflated(big);
+    const std::string zlib = pdf::deflate(big);
     const Outcome counted = decode(stream_of("<< /Filter /FlateDecode >>", zlib), big.size(), false);
     ASSERT_TRUE(std::holds_alternative<Decoded>(counted));
     EXPECT_EQ(std::get<Decoded>(counted).count, big.size());

@@ -130,7 +130,7 @@ TEST(Extract, ThePayloadTakesWhatTheObjectStreamsLeft) {
         SCOPED_TRACE(payload);
         pdf::testing::Builder b;
         b.object(1, "<< /Type /Catalog >>");
-        b.stream(2, "<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", pdf::testing::deflated(objects));
+        b.stream(2, "<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", pdf::deflate(objects));
         b.object(3, "<< /Type /Filespec /F (factur-x.xml) /EF << /F 4 0 R >> >>");
         b.stream(4, "<<", "<a>" + std::string(payload - 7, 'x') + "</a>");
         b.finish(b.table("/Root 1 0 R"));

@@ -120,7 +120,7 @@ TEST(Load, MeasuresObjectStreamsAgainstThePerCallBudgetBeforeUnpacking) {
         b.finish(b.table("/Root 1 0 R"));
         return b.out;
     };
-    const std::string bytes = pdf_with(pdf::testing::deflated(data));
+    const std::string bytes = pdf_with(pdf::deflate(data));
     {
         Budget budget = Budget::of({1 << 20, data.size(), 10000});
         auto doc = load(bytes, budget);
@@ -155,7 +155,7 @@ TEST(Load, MeasuresObjectStreamsAgainstThePerCallBudgetBeforeUnpacking) {
 // measuring, with no more than one buffer held.
 TEST(Load, RefusesObjectStreamsPastTheDefaultPerCallLimit) {
     const std::string zeros(std::size_t{48} << 20, ' ');
-    const std::string packed = pdf::testing::deflated(zeros);
+    const std::string packed = pdf::deflate(zeros);
     pdf::testing::Builder b;
     b.object(1, "<< /Type /Catalog >>");
     for (std::uint32_t n = 2; n < 6; ++n) b.stream(n, "<< /Type /ObjStm /N 0 /First 0 /Filter /FlateDecode", packed);
@@ -178,7 +178,7 @@ std::string xref_stream_chain(std::size_t links, std::size_t padding_rows) {
         const std::uint32_t number = static_cast<std::uint32_t>(2 + k);
         std::string dict = "<< /Type /XRef /Size 2 /W [1 2 2] /Root 1 0 R /Filter /FlateDecode";
         if (prev) dict += " /Prev " + std::to_string(*prev);
-        at = b.stream(number, dict, pdf::testing::deflated(rows));
+        at = b.stream(number, dict, pdf::deflate(rows));
         prev = at;
     }
     b.finish(at);

@@ -11,7 +11,6 @@
 
 namespace belvarn_formats::zugferd::extract::testing {
 
-using pdf::testing::deflated;
 
 inline std::string cii(std::string_view bt24) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -67,7 +66,7 @@ inline std::string build(const Hybrid& h) {
     std::string spec = "<< /Type /Filespec /F " + h.filename + " /UF " + h.filename + " /EF << /F 4 0 R >>";
     if (h.relationship) spec += " /AFRelationship " + *h.relationship;
     b.object(3, spec + " >>");
-    if (h.deflate) b.stream(4, "<< /Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode", deflated(h.payload));
+    if (h.deflate) b.stream(4, "<< /Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode", pdf::deflate(h.payload));
     else b.stream(4, "<< /Type /EmbeddedFile /Subtype /text#2Fxml", h.payload);
     if (h.metadata) b.stream(5, "<< /Type /Metadata /Subtype /XML", *h.metadata);
     b.object(6, "<< /Names [" + h.filename + " 3 0 R] >>");

@@ -114,7 +114,7 @@ TEST(XmpFacts, StreamsMillionsOfElements) {
     xml.reserve(15'000'000 * 4 + 200);
     for (int k = 0; k < 15'000'000; ++k) xml += "<a/>";
     xml += "<fx:Version>1.0</fx:Version></r>";
-    EXPECT_LT(pdf::testing::deflated(xml).size(), 200'000u);
+    EXPECT_LT(pdf::deflate(xml).size(), 200'000u);
     EXPECT_EQ(facts(xmp_facts(xml)), "-|-|1.0|-|-|-|");
 }
 
