@@ -312,13 +312,8 @@ QString DateiZeile::untertitel(const AppZustand::Eintrag& eintrag) {
     if (std::holds_alternative<zustand::Wartet>(eintrag.stand)) return QStringLiteral("wartet");
     if (std::holds_alternative<zustand::Laeuft>(eintrag.stand)) return QStringLiteral("wird geprüft …");
     const Ergebnis& e = std::get<zustand::Fertig>(eintrag.stand).ergebnis;
-    QString profil;
-    if (e.grundlage && e.grundlage->profil)
-        profil = *e.grundlage->profil;
-    else if (e.profil)
-        profil = *e.profil;
-    else
-        profil = e.art == QStringLiteral("pdf") ? QStringLiteral("PDF") : QStringLiteral("XML");
+    const QString profil = e.geprueftesProfil().value_or(e.art == QStringLiteral("pdf") ? QStringLiteral("PDF")
+                                                                                          : QStringLiteral("XML"));
     if (e.status == Status::fehler) return profil;
     return profil + QStringLiteral(" · ") + QString::number(e.anzahlFehler()) + QStringLiteral(" Fehler");
 }
