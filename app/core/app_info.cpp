@@ -28,12 +28,12 @@ QString version(const std::optional<QString>& kurzVersion, const std::optional<Q
 
 QString kennung() { return QStringLiteral("de.brenvik.Morvelle"); }
 
-QStringList beigabenOrdner(const QString& unterordner, const std::optional<QString>& quelle) {
+QStringList beigabenOrdner(const QString& unterordner, const QString& quelle) {
     QStringList ordner;
     // absent before a QCoreApplication exists
     if (QCoreApplication::instance() != nullptr)
         ordner << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/morvelle/") + unterordner);
-    if (quelle) ordner << *quelle;
+    ordner << quelle;
     return ordner;
 }
 

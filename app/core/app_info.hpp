@@ -21,7 +21,7 @@ QString kennung();
 
 // Folders searched for a kind of file shipped with the app, in order: the install's
 // share/morvelle/<unterordner> next to the program's folder, then the source tree's copy
-// `quelle` recorded at build time, when there is one.
-QStringList beigabenOrdner(const QString& unterordner, const std::optional<QString>& quelle);
+// `quelle` recorded at build time.
+QStringList beigabenOrdner(const QString& unterordner, const QString& quelle);
 
 }  // namespace morvelle::AppInfo

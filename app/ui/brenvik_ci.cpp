@@ -90,12 +90,8 @@ QFont::Weight naechsteInstanz(int gewicht) {
 }  // namespace
 
 QStringList schriftordner() {
-#ifdef MORVELLE_SCHRIFTEN_QUELLE
-    const std::optional<QString> quelle = QStringLiteral(MORVELLE_SCHRIFTEN_QUELLE);
-#else
-    const std::optional<QString> quelle;
-#endif
-    return AppInfo::beigabenOrdner(QStringLiteral("Fonts"), quelle);
+    // the build always records the source tree's copy
+    return AppInfo::beigabenOrdner(QStringLiteral("Fonts"), QStringLiteral(MORVELLE_SCHRIFTEN_QUELLE));
 }
 
 void schriftenAnmelden() {

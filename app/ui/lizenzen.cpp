@@ -107,12 +107,8 @@ QWidget* zeile(const Drittanbieter& d, QWidget* eltern) {
 }  // namespace
 
 QStringList Drittanbieter::kandidaten() {
-#ifdef MORVELLE_LIZENZEN_QUELLE
-    const std::optional<QString> quelle = QStringLiteral(MORVELLE_LIZENZEN_QUELLE);
-#else
-    const std::optional<QString> quelle;
-#endif
-    return AppInfo::beigabenOrdner(QStringLiteral("Lizenzen"), quelle);
+    // the build always records the source tree's copy
+    return AppInfo::beigabenOrdner(QStringLiteral("Lizenzen"), QStringLiteral(MORVELLE_LIZENZEN_QUELLE));
 }
 
 std::optional<QString> Drittanbieter::ordner(const QStringList& kandidaten) {
