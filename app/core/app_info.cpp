@@ -1,5 +1,8 @@
 #include "core/app_info.hpp"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace morvelle::AppInfo {
 
 QString version() {
@@ -24,5 +27,14 @@ QString version(const std::optional<QString>& kurzVersion, const std::optional<Q
 }
 
 QString kennung() { return QStringLiteral("de.brenvik.Morvelle"); }
+
+QStringList beigabenOrdner(const QString& unterordner, const QString& quelle) {
+    QStringList ordner;
+    // absent before a QCoreApplication exists
+    if (QCoreApplication::instance() != nullptr)
+        ordner << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/morvelle/") + unterordner);
+    ordner << quelle;
+    return ordner;
+}
 
 }  // namespace morvelle::AppInfo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,5 +18,10 @@ QString version(const std::optional<QString>& kurzVersion, const std::optional<Q
 // The app's id, one constant: the desktop file is named after it, and so is the app's folder in
 // the user's cache folder.
 QString kennung();
+
+// Folders searched for a kind of file shipped with the app, in order: the install's
+// share/morvelle/<unterordner> next to the program's folder, then the source tree's copy
+// `quelle` recorded at build time.
+QStringList beigabenOrdner(const QString& unterordner, const QString& quelle);
 
 }  // namespace morvelle::AppInfo

@@ -115,4 +115,9 @@ qint64 Ergebnis::anzahlWarnungen() const {
     return zaehlen(pruefungen, [](Schwere s) { return s == Schwere::warning; });
 }
 
+std::optional<QString> Ergebnis::geprueftesProfil() const {
+    if (grundlage && grundlage->profil) return grundlage->profil;
+    return profil;
+}
+
 }  // namespace morvelle

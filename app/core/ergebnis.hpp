@@ -90,6 +90,8 @@ struct Ergebnis {
     // fatal and error messages over all groups
     qint64 anzahlFehler() const;
     qint64 anzahlWarnungen() const;
+    // the profile checked against: the basis's, else the one the result names
+    std::optional<QString> geprueftesProfil() const;
 
     friend bool operator==(const Ergebnis&, const Ergebnis&) = default;
 };

@@ -75,12 +75,6 @@ private:
     QString voll_;
 };
 
-QWidget* symbolBild(Symbol s, int groesse, const QColor& farbe, QWidget* eltern) {
-    auto* l = new QLabel(eltern);
-    l->setPixmap(symbole::bild(s, groesse, farbe, l->devicePixelRatioF()));
-    return l;
-}
-
 // the row's symbol by the entry's state, centred in a frame 18 wide
 QWidget* standSymbol(const AppZustand::Stand& stand, QWidget* eltern) {
     auto* rahmen = new QWidget(eltern);
@@ -93,7 +87,7 @@ QWidget* standSymbol(const AppZustand::Stand& stand, QWidget* eltern) {
     else if (std::holds_alternative<zustand::Fehler>(stand))
         s = new StatusSymbol(Status::fehler, 15, rahmen);
     else if (std::holds_alternative<zustand::Wartet>(stand))
-        s = symbolBild(Symbol::uhr, 15, farbe(Systemfarbe::sekundaer), rahmen);
+        s = new SymbolBild(Symbol::uhr, farbe(Systemfarbe::sekundaer), 15, rahmen);
     else
         s = new Drehrad(14, rahmen);
     lage->addWidget(s, 0, Qt::AlignCenter);
@@ -261,9 +255,8 @@ FussZeile::FussZeile(AppZustand& zustand, QWidget* eltern) : QWidget(eltern), zu
     punkt_->setObjectName(QStringLiteral("punkt"));
     punkt_->setFixedSize(7, 7);
     punkt_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(farbe(Systemfarbe::gruen).name()));
-    warnung_ = new QLabel(this);
+    warnung_ = new SymbolBild(Symbol::dreieckAusruf, farbe(Systemfarbe::orange), 12, this);
     warnung_->setObjectName(QStringLiteral("warnung"));
-    warnung_->setPixmap(symbole::bild(Symbol::dreieckAusruf, 12, farbe(Systemfarbe::orange), devicePixelRatioF()));
     text_ = schlichtesLabel(QString(), this);
     text_->setObjectName(QStringLiteral("fusstext"));
     nebensaechlich(*text_, Textstil::caption);
@@ -319,13 +312,8 @@ QString DateiZeile::untertitel(const AppZustand::Eintrag& eintrag) {
     if (std::holds_alternative<zustand::Wartet>(eintrag.stand)) return QStringLiteral("wartet");
     if (std::holds_alternative<zustand::Laeuft>(eintrag.stand)) return QStringLiteral("wird geprüft …");
     const Ergebnis& e = std::get<zustand::Fertig>(eintrag.stand).ergebnis;
-    QString profil;
-    if (e.grundlage && e.grundlage->profil)
-        profil = *e.grundlage->profil;
-    else if (e.profil)
-        profil = *e.profil;
-    else
-        profil = e.art == QStringLiteral("pdf") ? QStringLiteral("PDF") : QStringLiteral("XML");
+    const QString profil = e.geprueftesProfil().value_or(e.art == QStringLiteral("pdf") ? QStringLiteral("PDF")
+                                                                                          : QStringLiteral("XML"));
     if (e.status == Status::fehler) return profil;
     return profil + QStringLiteral(" · ") + QString::number(e.anzahlFehler()) + QStringLiteral(" Fehler");
 }

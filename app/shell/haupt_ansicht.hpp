@@ -92,7 +92,7 @@ private:
     AppZustand& zustand_;
     QWidget* kreisel_;
     QWidget* punkt_;
-    QLabel* warnung_;
+    QWidget* warnung_;
     QLabel* text_;
 };
 

@@ -77,14 +77,6 @@ QPixmap bild(Zeichen zeichen, int groesse, const QColor& farbe, qreal pixelverha
     return p;
 }
 
-QPixmap bild(Symbol symbol, int groesse, const QColor& farbe, qreal pixelverhaeltnis) {
-    QPixmap p = leer(groesse, pixelverhaeltnis);
-    QPainter m(&p);
-    m.setRenderHint(QPainter::Antialiasing);
-    symbolZeichnen(m, QRectF(0, 0, groesse, groesse), symbol, farbe);
-    return p;
-}
-
 QIcon icon(Zeichen zeichen) {
     const QPalette palette = QApplication::palette();
     const qreal verhaeltnis = qApp ? qApp->devicePixelRatio() : 1.0;

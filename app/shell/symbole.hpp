@@ -5,8 +5,6 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "ui/symbole.hpp"
-
 namespace morvelle::symbole {
 
 // the toolbar's and the drop area's; the status shapes are the result views'
@@ -15,7 +13,6 @@ using enum Zeichen;
 
 // `groesse` device-independent pixels square, for the screen's pixel ratio
 QPixmap bild(Zeichen zeichen, int groesse, const QColor& farbe, qreal pixelverhaeltnis = 1.0);
-QPixmap bild(Symbol symbol, int groesse, const QColor& farbe, qreal pixelverhaeltnis = 1.0);
 // in the palette's button text colour, with a dimmed form for disabled actions
 QIcon icon(Zeichen zeichen);
 

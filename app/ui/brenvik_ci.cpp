@@ -1,6 +1,7 @@
 #include "ui/brenvik_ci.hpp"
 
-#include <QCoreApplication>
+#include "core/app_info.hpp"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -89,14 +90,8 @@ QFont::Weight naechsteInstanz(int gewicht) {
 }  // namespace
 
 QStringList schriftordner() {
-    QStringList ordner;
-    // absent before a QCoreApplication exists
-    if (QCoreApplication::instance() != nullptr)
-        ordner << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/morvelle/Fonts"));
-#ifdef MORVELLE_SCHRIFTEN_QUELLE
-    ordner << QStringLiteral(MORVELLE_SCHRIFTEN_QUELLE);
-#endif
-    return ordner;
+    // the build always records the source tree's copy
+    return AppInfo::beigabenOrdner(QStringLiteral("Fonts"), QStringLiteral(MORVELLE_SCHRIFTEN_QUELLE));
 }
 
 void schriftenAnmelden() {

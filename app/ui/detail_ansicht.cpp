@@ -77,8 +77,7 @@ UebersichtZeile uebersichtZeile(const AppZustand::Eintrag& eintrag) {
     z.status = e->status;
     if (e->rechnung)
         if (const auto r = e->rechnung->zusammenfassung()) z.rechnung = *r;
-    if (e->grundlage && e->grundlage->profil) z.profil = *e->grundlage->profil;
-    else if (e->profil) z.profil = *e->profil;
+    if (const auto profil = e->geprueftesProfil()) z.profil = *profil;
     // a result whose check failed still has its count
     z.fehler = QString::number(e->anzahlFehler());
     return z;

@@ -4,7 +4,6 @@
 #include "ui/pruefprotokoll.hpp"
 #include "ui/symbole.hpp"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -108,14 +107,8 @@ QWidget* zeile(const Drittanbieter& d, QWidget* eltern) {
 }  // namespace
 
 QStringList Drittanbieter::kandidaten() {
-    QStringList ordner;
-    // absent before a QCoreApplication exists
-    if (QCoreApplication::instance() != nullptr)
-        ordner << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/morvelle/Lizenzen"));
-#ifdef MORVELLE_LIZENZEN_QUELLE
-    ordner << QStringLiteral(MORVELLE_LIZENZEN_QUELLE);
-#endif
-    return ordner;
+    // the build always records the source tree's copy
+    return AppInfo::beigabenOrdner(QStringLiteral("Lizenzen"), QStringLiteral(MORVELLE_LIZENZEN_QUELLE));
 }
 
 std::optional<QString> Drittanbieter::ordner(const QStringList& kandidaten) {

@@ -326,8 +326,7 @@ private:
 };
 
 QString profilText(const Ergebnis& e) {
-    if (e.grundlage && e.grundlage->profil) return *e.grundlage->profil;
-    if (e.profil) return *e.profil;
+    if (const auto profil = e.geprueftesProfil()) return *profil;
     return e.art == u"pdf" ? QStringLiteral("PDF") : QStringLiteral("XML");
 }
 
