@@ -4,7 +4,6 @@
 #include "core/fmt/fmt.hpp"
 #include "core/numeric/numeric.hpp"
 #include "core/text/text.hpp"
-#include "formats/report/report.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -85,14 +84,6 @@ void walk_objects(const js::Object& left, const js::Object& right, const std::st
         if (l && r && *l == *r) continue;
         walk(l ? *l : null_value(), r ? *r : null_value(), member_path(path, key),
              shape ? belvarn::invoice::json::field(*shape, key) : nullptr, out);
-    }
-}
-
-void append_entries(std::string& out, const input::Loaded& document) {
-    for (const auto& entry : document.read.entries) {
-        out += "  ! ";
-        out += belvarn_formats::report::to_string(entry);
-        out += '\n';
     }
 }
 
@@ -194,8 +185,8 @@ void diff_text(std::string& out, const input::Loaded& left, const input::Loaded&
                std::span<const Difference> differences) {
     out += "--- " + input::display(left.path) + " — " + container(left) + "\n";
     out += "+++ " + input::display(right.path) + " — " + container(right) + "\n";
-    append_entries(out, left);
-    append_entries(out, right);
+    append_entries(out, left.read.entries);
+    append_entries(out, right.read.entries);
     if (differences.empty()) {
         out += "\nidentical as invoices\n";
         return;
