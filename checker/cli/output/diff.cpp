@@ -57,7 +57,7 @@ std::string index_path(const std::string& path, std::size_t index) {
 
 void walk_arrays(const js::Array& left, const js::Array& right, const std::string& path, const Shape* shape,
                  std::vector<Difference>& out) {
-    if (left == right) return;
+    // no whole-tree comparison first: each element is compared once, below
     const std::size_t length = std::max(left.size(), right.size());
     for (std::size_t i = 0; i < length; ++i) {
         const js::Value& l = i < left.size() ? left[i] : null_value();
@@ -70,7 +70,6 @@ void walk_arrays(const js::Array& left, const js::Array& right, const std::strin
 
 void walk_objects(const js::Object& left, const js::Object& right, const std::string& path, const Shape* shape,
                   std::vector<Difference>& out) {
-    if (left == right) return;
     std::vector<std::string_view> keys;
     keys.reserve(left.size() + right.size());
     for (const js::Member& m : left) keys.emplace_back(m.key);
