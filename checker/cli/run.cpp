@@ -126,8 +126,7 @@ Outcome run_extract(const command::Extract& c) {
     std::string lines;
     for (const auto& d : extracted->divergences) lines += "belvarn: " + belvarn_formats::zugferd::extract::to_string(d) + "\n";
     warn(lines);
-    const std::string_view payload(reinterpret_cast<const char*>(extracted->payload.data()), extracted->payload.size());
-    if (auto error = write_out(c.output, payload)) return std::unexpected(std::move(*error));
+    if (auto error = write_out(c.output, belvarn_formats::zugferd::extract::as_text(extracted->payload))) return std::unexpected(std::move(*error));
     return 0;
 }
 

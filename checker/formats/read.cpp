@@ -63,9 +63,7 @@ std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limi
     if (is_pdf(bytes)) {
         auto extracted = zugferd::extract::extract(bytes, limits);
         if (!extracted) return std::unexpected(Error{Error::Pdf{std::move(extracted.error())}});
-        const std::string_view payload(reinterpret_cast<const char*>(extracted->payload.data()),
-                                       extracted->payload.size());
-        auto read = read_xml(payload, xml_limits);
+        auto read = read_xml(zugferd::extract::as_text(extracted->payload), xml_limits);
         if (!read) return read;
         read->extracted = std::move(*extracted);
         return read;

@@ -4,7 +4,6 @@
 #include "core/fmt/fmt.hpp"
 #include "core/numeric/numeric.hpp"
 #include "core/text/text.hpp"
-#include "formats/report/report.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -58,7 +57,7 @@ std::string index_path(const std::string& path, std::size_t index) {
 
 void walk_arrays(const js::Array& left, const js::Array& right, const std::string& path, const Shape* shape,
                  std::vector<Difference>& out) {
-    if (left == right) return;
+    // no whole-tree comparison first: each element is compared once, below
     const std::size_t length = std::max(left.size(), right.size());
     for (std::size_t i = 0; i < length; ++i) {
         const js::Value& l = i < left.size() ? left[i] : null_value();
@@ -71,7 +70,6 @@ void walk_arrays(const js::Array& left, const js::Array& right, const std::strin
 
 void walk_objects(const js::Object& left, const js::Object& right, const std::string& path, const Shape* shape,
                   std::vector<Difference>& out) {
-    if (left == right) return;
     std::vector<std::string_view> keys;
     keys.reserve(left.size() + right.size());
     for (const js::Member& m : left) keys.emplace_back(m.key);
@@ -85,14 +83,6 @@ void walk_objects(const js::Object& left, const js::Object& right, const std::st
         if (l && r && *l == *r) continue;
         walk(l ? *l : null_value(), r ? *r : null_value(), member_path(path, key),
              shape ? belvarn::invoice::json::field(*shape, key) : nullptr, out);
-    }
-}
-
-void append_entries(std::string& out, const input::Loaded& document) {
-    for (const auto& entry : document.read.entries) {
-        out += "  ! ";
-        out += belvarn_formats::report::to_string(entry);
-        out += '\n';
     }
 }
 
@@ -194,8 +184,8 @@ void diff_text(std::string& out, const input::Loaded& left, const input::Loaded&
                std::span<const Difference> differences) {
     out += "--- " + input::display(left.path) + " — " + container(left) + "\n";
     out += "+++ " + input::display(right.path) + " — " + container(right) + "\n";
-    append_entries(out, left);
-    append_entries(out, right);
+    append_entries(out, left.read.entries);
+    append_entries(out, right.read.entries);
     if (differences.empty()) {
         out += "\nidentical as invoices\n";
         return;

@@ -46,11 +46,6 @@ void document_line(std::string& out, std::string_view name, const std::optional<
     out += '\n';
 }
 
-belvarn::profiles::Declaration declaration(const belvarn::invoice::Invoice& invoice) {
-    if (!invoice.specification_id) return belvarn::profiles::classify(std::nullopt);
-    return belvarn::profiles::classify(*invoice.specification_id);
-}
-
 }  // namespace
 
 std::expected<Answer, std::string> inspect(std::span<const std::filesystem::path> paths, Format format) {
@@ -79,6 +74,14 @@ std::string container(const input::Loaded& document) {
     return "ZUGFeRD / Factur-X (PDF/A-3 + " + std::string(syntax) + ")";
 }
 
+void append_entries(std::string& out, std::span<const belvarn_formats::report::Entry> entries) {
+    for (const auto& entry : entries) {
+        out += "  ! ";
+        out += belvarn_formats::report::to_string(entry);
+        out += '\n';
+    }
+}
+
 void inspect_text(std::string& out, std::span<const input::Loaded> documents) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const input::Loaded& d = documents[i];
@@ -91,7 +94,7 @@ void inspect_text(std::string& out, std::span<const input::Loaded> documents) {
         line(out, "kind", belvarn::invoice::document_kind_names[static_cast<std::size_t>(invoice.kind)]);
         document_line(out, "BT-24 profile", invoice.specification_id);
         // the declaration quotes what it does not know, escapes included
-        line(out, "declares", belvarn::profiles::to_string(declaration(invoice)));
+        line(out, "declares", belvarn::profiles::to_string(belvarn::profiles::classify(invoice.specification_id)));
         document_line(out, "BT-1 number", invoice.number);
         line(out, "BT-2 issued", invoice.issue_date ? belvarn::date::to_string(*invoice.issue_date) : std::string(absent));
         document_line(out, "BT-3 type", invoice.type_code);
@@ -102,11 +105,7 @@ void inspect_text(std::string& out, std::span<const input::Loaded> documents) {
         line(out, "BG-23 groups", std::to_string(invoice.vat_breakdown.size()));
         line(out, "BT-112 gross", belvarn::amount::to_string(invoice.totals.gross_total));
         line(out, "BT-115 due", belvarn::amount::to_string(invoice.totals.due));
-        for (const auto& entry : belvarn_formats::report::entries(d.read.report())) {
-            out += "  ! ";
-            out += belvarn_formats::report::to_string(entry);
-            out += '\n';
-        }
+        append_entries(out, belvarn_formats::report::entries(d.read.report()));
     }
 }
 
@@ -116,7 +115,7 @@ void inspect_json(std::string& out, std::span<const input::Loaded> documents) {
     for (const input::Loaded& d : documents) {
         belvarn::report::Report report = belvarn_formats::report::to_interchange(d.read.report());
         report.source = input::display(d.path);
-        report.declaration = belvarn::profiles::to_string(declaration(d.read.invoice));
+        report.declaration = belvarn::profiles::to_string(belvarn::profiles::classify(d.read.invoice.specification_id));
         belvarn::report::serialize(report, writer);
     }
     writer.end_array();

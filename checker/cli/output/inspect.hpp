@@ -22,6 +22,9 @@ std::expected<Answer, std::string> inspect(std::span<const std::filesystem::path
 // "ZUGFeRD / Factur-X (PDF/A-3 + {syntax})".
 std::string container(const input::Loaded& document);
 
+// A "  ! {entry}" line per entry, as inspect and diff list what the reading noticed.
+void append_entries(std::string& out, std::span<const belvarn_formats::report::Entry> entries);
+
 // Per document: its path, the labelled field lines ("—" for what is absent), then a
 // "  ! " line per entry of the container, syntax and schema layers. One blank line
 // between two documents. Texts of the document show control characters escaped, as the

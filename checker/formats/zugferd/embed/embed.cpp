@@ -255,8 +255,7 @@ std::expected<std::string, EmbedError> embed(std::string_view pdf,
     auto back = extract::extract(written, limits);
     if (!back) return refuse(std::move(back.error()));
     if (!back->divergences.empty()) return refuse(EmbedError::Divergent{std::move(back->divergences)});
-    const auto* bytes = reinterpret_cast<const char*>(back->payload.data());
-    if (std::string_view(bytes, back->payload.size()) != payload) return refuse(EmbedError::DifferentPayload{});
+    if (extract::as_text(back->payload) != payload) return refuse(EmbedError::DifferentPayload{});
     return written;
 }
 

@@ -18,11 +18,11 @@ std::expected<std::vector<std::byte>, Error> decode_counted(const pdf::Stream& s
     return std::move(d.bytes);
 }
 
+}  // namespace
+
 std::string_view as_text(std::span<const std::byte> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
-
-}  // namespace
 
 std::expected<Extracted, Error> extract(std::span<const std::byte> bytes, const Limits& limits) {
     return extract(as_text(bytes), limits);

@@ -99,6 +99,9 @@ inline constexpr std::array<std::string_view, 4> candidates{"factur-x.xml", "zug
 std::expected<Extracted, Error> extract(std::span<const std::byte> bytes, const Limits& limits);
 std::expected<Extracted, Error> extract(std::string_view bytes, const Limits& limits);
 
+// Bytes such as a payload seen as text, without a copy.
+std::string_view as_text(std::span<const std::byte> bytes);
+
 // ---- the budget of one call
 
 struct Budget {
