@@ -69,6 +69,7 @@ Nesting nesting(std::string_view t) {
                         if (c == quote) quote = 0;
                     } else if (c == '"' || c == '\'') {
                         quote = c;
+                        ++out.attributes;
                     } else if (c == '>') {
                         break;
                     }
@@ -89,11 +90,17 @@ Nesting nesting(std::string_view t) {
 
 void prefault(void* data, std::size_t size) {
 #if defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t worth = std::size_t{1} << 20;
+    constexpr std::size_t worth = std::size_t{256} << 10;
     if (size < worth) return;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto huge_begin = (begin + huge - 1) / huge * huge;
+    const auto huge_end = end / huge * huge;
+#if defined(MADV_HUGEPAGE)
+    if (huge_end > huge_begin) (void)::madvise(reinterpret_cast<void*>(huge_begin), huge_end - huge_begin, MADV_HUGEPAGE);
+#endif
     if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
     (void)data;
@@ -427,6 +434,8 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
     prefault(tree->nodes.data(), tree->nodes.capacity() * sizeof(NodeData));
     tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
+    tree->attributes.reserve(scanned.attributes);
+    prefault(tree->attributes.data(), tree->attributes.capacity() * sizeof(Attribute));
 
     const expat::Parser parser = expat::namespace_parser();
     Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .open = {{0, none, 0}}};

@@ -59,7 +59,8 @@ TEST(Nesting, CountsStartTagsOutsideCommentsAndCdata) {
 }
 
 // The node count sizes the node vector: it must never be short of what the parse makes,
-// and for a document without prolog it is exact.
+// and for a document without prolog it is exact. The attribute count must never be short
+// either.
 TEST(Nesting, CountsTheNodesTheTreeCanHave) {
     struct Case {
         std::string_view text;
@@ -74,12 +75,15 @@ TEST(Nesting, CountsTheNodesTheTreeCanHave) {
         {"<a><![CDATA[]]></a>", 0},  // an empty CDATA section alone makes no node
         {"<?xml version='1.0'?>\n<!--c-->\n<a>\n</a>\n", 0},
         {"<a x='>'>t</a>", 3},
+        {"<a x='1' y=\"2\" xmlns:p='u'><b p:z='3'/></a>", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto doc = parse(c.text);
         ASSERT_TRUE(doc) << to_string(doc.error());
         const std::size_t made = doc->tree->nodes.size();
+        // attributes are sized the same way; a declaration counts, so this is a bound
+        EXPECT_GE(nesting(c.text).attributes, doc->tree->attributes.size());
         if (c.exact != 0) {
             EXPECT_EQ(made, c.exact);
             EXPECT_EQ(nesting(c.text).nodes, c.exact);

@@ -126,20 +126,24 @@ struct Node {
 std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {});
 
 // One forward pass over the bytes before parsing: the deepest element nesting (an
-// empty-element tag adds no level), the number of start tags, and how many nodes the
-// tree can have at most (root, elements, comments, processing instructions and the
-// runs of text between them), so that the node vector is sized once and never copied.
+// empty-element tag adds no level), the number of start tags, and how many nodes and
+// attributes the tree can have at most (root, elements, comments, processing
+// instructions and the runs of text between them; every quoted value of a start tag,
+// namespace declarations among them), so that those vectors are sized once and never
+// copied.
 struct Nesting {
     std::size_t deepest = 0;
     std::size_t start_tags = 0;
     std::size_t nodes = 0;
+    std::size_t attributes = 0;
 };
 Nesting nesting(std::string_view text);
 
-// Faults in the whole pages of a buffer of at least 1 MiB that is about to be filled, with
-// one call instead of one trap per page: on a virtual machine the traps cost more than
-// filling the pages. The tree's nodes and the readers' lines use it. Without
-// MADV_POPULATE_WRITE (Linux before 5.14) nothing happens and the pages fault as before.
+// Faults in the whole pages of a buffer of at least 256 KiB that is about to be filled, with
+// one call instead of one trap per page, and asks for transparent huge pages where 2 MiB
+// fit: on a virtual machine the first write to every small page traps, which costs more
+// than filling it. The tree's nodes and attributes and the readers' lines use it. Without
+// MADV_POPULATE_WRITE (Linux before 5.14) or huge pages the pages fault as before.
 void prefault(void* data, std::size_t size);
 
 Node root(const Document& doc);
