@@ -126,6 +126,7 @@ struct Builder {
     XML_Parser parser;
     Tree& tree;
     Limits limits;
+    Blanks blanks = Blanks::kept;
     std::vector<Open> open;
     std::unordered_map<std::string_view, std::uint32_t> names;  // expat's full name -> Tree::names
     std::vector<std::string_view> full_names;                   // by Tree::names index
@@ -231,12 +232,18 @@ struct Builder {
         pending_in_source = false;
     }
 
-    void flush_text() {
+    // `beside_element`: the run comes right before an element, or after the last child,
+    // an element
+    void flush_text(bool beside_element) {
         if (!has_pending) return;
         has_pending = false;
         // most text is its own source bytes (no references, no CR, no CDATA markup): the
         // node points into the source
         const bool in_source = pending_in_source && pending_source_end == pending_range.end;
+        if (in_source && beside_element && blanks == Blanks::indentation_dropped &&
+            std::ranges::all_of(tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin),
+                                is_indentation))
+            return;
         if (!in_source) copy_pending();
         if (!in_source && pending.empty()) return;  // an empty CDATA section alone
         if (in_source && pending_source_end == pending_range.begin) return;
@@ -286,7 +293,7 @@ struct Builder {
 
     void start_element(const XML_Char* expat_name, const XML_Char** atts) {
         if (failure) return;
-        flush_text();
+        flush_text(true);
         const std::size_t begin = offset();
         const std::size_t end_of_tag = begin + count();
         // counted as the pre-scan counts, which should have caught it: an empty-element
@@ -338,7 +345,7 @@ struct Builder {
 
     void end_element() {
         if (failure) return;
-        flush_text();
+        flush_text(open.back().last_child != none && tree.nodes[open.back().last_child].kind == Kind::element);
         const Open top = open.back();
         open.pop_back();
         // the end event of an empty-element tag has no bytes of its own
@@ -366,7 +373,7 @@ struct Builder {
 
     void comment(const XML_Char* data) {
         if (failure) return;
-        flush_text();
+        flush_text(false);
         const std::size_t begin = offset();
         append(NodeData{.kind = Kind::comment,
                         .begin = offset32(begin),
@@ -376,7 +383,7 @@ struct Builder {
 
     void processing_instruction(const XML_Char* target, const XML_Char* data) {
         if (failure) return;
-        flush_text();
+        flush_text(false);
         const std::size_t begin = offset();
         append(NodeData{.kind = Kind::processing_instruction,
                         .name = name_id(target),
@@ -420,7 +427,7 @@ std::string without_position(std::string message, std::uint32_t line, std::uint3
 
 }  // namespace
 
-std::expected<Document, Error> parse(std::string_view text, const Limits& limits) {
+std::expected<Document, Error> parse(std::string_view text, const Limits& limits, Blanks blanks) {
     const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
     if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
 
@@ -438,7 +445,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     prefault(tree->attributes.data(), tree->attributes.capacity() * sizeof(Attribute));
 
     const expat::Parser parser = expat::namespace_parser();
-    Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .open = {{0, none, 0}}};
+    Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .blanks = blanks, .open = {{0, none, 0}}};
     XML_SetUserData(parser.get(), &b);
     XML_SetElementHandler(parser.get(), on_start, on_end);
     XML_SetCharacterDataHandler(parser.get(), on_characters);
@@ -468,7 +475,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
         return std::unexpected(Error{Error::NotWellFormed{
             without_position(message != nullptr ? message : "unknown error", line, column), line, column}});
     }
-    b.flush_text();
+    b.flush_text(false);
     return Document{std::move(tree)};
 }
 

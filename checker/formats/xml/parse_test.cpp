@@ -1,5 +1,7 @@
 #include "formats/xml/xml.hpp"
 
+#include "formats/xml/blanks_testing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +93,39 @@ TEST(Nesting, CountsTheNodesTheTreeCanHave) {
             EXPECT_GE(nesting(c.text).nodes, made);
         }
     }
+}
+
+// Without indentation only white-space runs beside elements go; the elements read the
+// same text either way.
+TEST(Parse, DropsOnlyTheIndentationBesideElements) {
+    struct Case {
+        std::string_view text;
+        std::size_t full;  // nodes of each tree
+        std::size_t lean;
+    };
+    const Case cases[] = {
+        {"<a>\n  <b>x</b>\n  <c/>\n</a>", 8, 5},
+        {"<a>   </a>", 3, 3},                              // white space alone is the element's text
+        {"<a>x<b/>  </a>", 5, 4},                          // after the last child element
+        {"<a> <!--c--> <b/> <?p q?> </a>", 9, 8},          // beside a comment or instruction it stays
+        {"<a>\r\n<b/>\r\n</a>", 5, 5},                    // a carriage return is not its own bytes
+        {"<a>&#32;<b/><![CDATA[ ]]><c/>\t</a>", 7, 6},     // references and CDATA stay
+        {"<a>\n <b>\n  <c>1</c> <c>2</c>\n </b>\n t <d/>\n</a>", 14, 9},
+        {"<a><b/>\n<b/>x<b/> \n\t</a>", 8, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto full = parse(c.text);
+        const auto lean = parse(c.text, {}, Blanks::indentation_dropped);
+        ASSERT_TRUE(full && lean);
+        EXPECT_EQ(full->tree->nodes.size(), c.full);
+        EXPECT_EQ(lean->tree->nodes.size(), c.lean);
+        EXPECT_EQ(indentation_difference(c.text), "");
+    }
+    const auto lean = parse("<a>\n <b>\n  <c>1</c> <c>2</c>\n </b>\n t <d/>\n</a>", {}, Blanks::indentation_dropped);
+    ASSERT_TRUE(lean);
+    EXPECT_EQ(raw_text(document_element(*lean)), "\n \n  1 2\n \n t \n");
+    EXPECT_EQ(text(kid(document_element(*lean), "b")), "1 2");
 }
 
 TEST(Parse, RefusesDepthBeyondTheLimit) {

@@ -121,9 +121,18 @@ struct Node {
     friend bool operator==(const Node&, const Node&) = default;
 };
 
+// What the tree makes of white space that indents. `indentation_dropped`: a run of
+// spaces, tabs and line feeds right before an element, or after an element that is the
+// last child, makes no node; raw_text and text still see it, from the source. Readers of
+// element content take it: such runs are nearly half the nodes of an indented invoice.
+// Whoever looks at text nodes themselves keeps them.
+enum class Blanks : std::uint8_t { kept, indentation_dropped };
+// The bytes such a run is made of; a carriage return never is, as it reads as a line feed.
+inline bool is_indentation(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 // Refuses a document type declaration, resolves no external entity, and refuses more
 // than `limits.depth` levels before the parser sees them (Error::TooDeep).
-std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {});
+std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {}, Blanks blanks = Blanks::kept);
 
 // One forward pass over the bytes before parsing: the deepest element nesting (an
 // empty-element tag adds no level), the number of start tags, and how many nodes and
