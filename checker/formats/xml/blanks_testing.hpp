@@ -27,6 +27,8 @@ inline std::string indentation_difference(std::string_view source, const Limits&
     if (!full) return {};
     const auto lean = parse(source, limits, Blanks::indentation_dropped);
     if (!lean) return "refused without indentation: " + to_string(lean.error());
+    if (nesting(source, Blanks::indentation_dropped).nodes < lean->tree->nodes.size())
+        return "the pre-scan counts fewer nodes than the tree has";
     const std::vector<Node> a = elements_of(*full);
     const std::vector<Node> b = elements_of(*lean);
     if (a.size() != b.size()) return "the element counts differ";

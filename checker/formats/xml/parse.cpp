@@ -10,19 +10,45 @@
 #include <unordered_map>
 #include <utility>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace belvarn_formats::xml {
 
-Nesting nesting(std::string_view t) {
+namespace {
+
+// Most indentation is a line feed and spaces: eight spaces are compared at once.
+bool all_indentation(std::string_view run) {
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t i = 0;
+    while (i < run.size()) {
+        if (std::uint64_t word = 0; i + 8 <= run.size()) {
+            std::memcpy(&word, run.data() + i, 8);
+            if (word == spaces) {
+                i += 8;
+                continue;
+            }
+        }
+        if (!is_indentation(run[i])) return false;
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace
+
+Nesting nesting(std::string_view t, Blanks blanks) {
     std::size_t depth = 0;
     Nesting out;
     out.nodes = 1;       // the root
     bool text = false;   // a run of text since the last markup that makes a node
-    const auto markup = [&](bool is_node) {
-        if (text) ++out.nodes;
+    // as the tree builder decides: a run of indentation alone, before a start tag or
+    // before an end tag that follows an element, makes no node
+    const bool lean = blanks == Blanks::indentation_dropped;
+    bool indentation = true;  // the run so far is indentation alone
+    bool after_element = false;  // the last markup closed an element
+    const auto markup = [&](bool is_node, bool drops_indentation = false) {
+        if (text && !(lean && indentation && drops_indentation)) ++out.nodes;
         text = false;
+        indentation = true;
         if (is_node) ++out.nodes;
     };
     // the end of the construct that begins at `from`, or npos when it is not terminated
@@ -34,26 +60,33 @@ Nesting nesting(std::string_view t) {
     while (pos < t.size()) {
         const std::size_t lt = t.find('<', pos);
         if (lt == std::string_view::npos) break;
-        if (lt > pos) text = true;
+        if (lt > pos) {
+            text = true;
+            if (lean && indentation) indentation = all_indentation(t.substr(pos, lt - pos));
+        }
         const std::string_view rest = t.substr(lt + 1);
         std::size_t next = 0;
         if (rest.starts_with("!--")) {
             markup(true);
+            after_element = false;
             next = after("-->", lt + 4);
         } else if (rest.starts_with("![CDATA[")) {
             text = true;  // merged with the text around it
+            indentation = false;
             next = after("]]>", lt + 9);
         } else if (rest.starts_with("?")) {
             markup(true);
+            after_element = false;
             next = after("?>", lt + 2);
         } else if (rest.starts_with("!")) {
             next = after(">", lt + 2);
         } else if (rest.starts_with("/")) {
-            markup(false);
+            markup(false, after_element);
+            after_element = true;
             next = after(">", lt + 2);
             if (next != std::string_view::npos && depth > 0) --depth;
         } else {
-            markup(true);
+            markup(true, true);
             // a start tag: a ">" inside a quoted attribute value does not end it; most tags
             // have no quote before their ">", found without looking at every byte
             std::size_t i = lt + 1;
@@ -76,6 +109,7 @@ Nesting nesting(std::string_view t) {
                 }
             }
             const bool empty = i < t.size() && t[i - 1] == '/';
+            after_element = empty;
             if (!empty) out.deepest = std::max(out.deepest, ++depth);
             ++out.start_tags;
             next = i < t.size() ? i + 1 : std::string_view::npos;
@@ -86,26 +120,6 @@ Nesting nesting(std::string_view t) {
     if (pos < t.size()) text = true;
     markup(false);
     return out;
-}
-
-void prefault(void* data, std::size_t size) {
-#if defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t worth = std::size_t{256} << 10;
-    if (size < worth) return;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    const auto huge_begin = (begin + huge - 1) / huge * huge;
-    const auto huge_end = end / huge * huge;
-#if defined(MADV_HUGEPAGE)
-    if (huge_end > huge_begin) (void)::madvise(reinterpret_cast<void*>(huge_begin), huge_end - huge_begin, MADV_HUGEPAGE);
-#endif
-    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 namespace {
@@ -428,7 +442,7 @@ std::string without_position(std::string message, std::uint32_t line, std::uint3
 }  // namespace
 
 std::expected<Document, Error> parse(std::string_view text, const Limits& limits, Blanks blanks) {
-    const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
+    const Nesting scanned = text.empty() ? Nesting{} : nesting(text, blanks);
     if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
 
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -439,10 +453,8 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     // sized once: growing a vector of millions of nodes would copy it, and the old and the
     // new copy would both be memory at the moment of the copy
     tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
-    prefault(tree->nodes.data(), tree->nodes.capacity() * sizeof(NodeData));
     tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
     tree->attributes.reserve(scanned.attributes);
-    prefault(tree->attributes.data(), tree->attributes.capacity() * sizeof(Attribute));
 
     const expat::Parser parser = expat::namespace_parser();
     Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .blanks = blanks, .open = {{0, none, 0}}};

@@ -120,6 +120,7 @@ TEST(Parse, DropsOnlyTheIndentationBesideElements) {
         ASSERT_TRUE(full && lean);
         EXPECT_EQ(full->tree->nodes.size(), c.full);
         EXPECT_EQ(lean->tree->nodes.size(), c.lean);
+        EXPECT_EQ(nesting(c.text, Blanks::indentation_dropped).nodes, c.lean);  // sized as exactly
         EXPECT_EQ(indentation_difference(c.text), "");
     }
     const auto lean = parse("<a>\n <b>\n  <c>1</c> <c>2</c>\n </b>\n t <d/>\n</a>", {}, Blanks::indentation_dropped);
@@ -396,17 +397,6 @@ TEST(Parse, RespectsTheNodeLimit) {
     const auto* bad = std::get_if<Error::NotWellFormed>(&over.error().value);
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->message, "nodes limit reached");
-}
-
-// Faulting pages in ahead leaves what they hold alone, whatever the alignment and size.
-TEST(Prefault, KeepsTheBytes) {
-    std::vector<unsigned char> buffer((std::size_t{3} << 20) + 123);
-    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<unsigned char>(i * 31 + 7);
-    const std::vector<unsigned char> before = buffer;
-    for (const std::size_t skip : {0, 1, 4095}) prefault(buffer.data() + skip, buffer.size() - skip);
-    prefault(buffer.data(), 100);  // below the size worth a call
-    prefault(nullptr, 0);
-    EXPECT_EQ(buffer, before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Reading XML: the bytes are decoded to UTF-8, parsed into a read-only tree, and read
 // through the small set of functions below. Names are compared by local name only.
 
+#include "core/memory/large_pages.hpp"
 #include "core/numeric/decimal.hpp"
 #include "formats/xml/error.hpp"
 
@@ -100,9 +101,9 @@ struct QName {
 };
 
 struct Tree {
-    std::string_view source;          // the parsed text; the caller keeps it alive
-    std::vector<NodeData> nodes;      // document order; nodes[0] is the root
-    std::vector<Attribute> attributes;
+    std::string_view source;  // the parsed text; the caller keeps it alive
+    std::vector<NodeData, belvarn::memory::LargePages<NodeData>> nodes;  // document order; nodes[0] is the root
+    std::vector<Attribute, belvarn::memory::LargePages<Attribute>> attributes;
     std::vector<QName> names;         // each distinct name once
     std::vector<Declaration> declarations;  // by element in document order, each in the reader's order
     std::vector<std::string_view> values;  // texts that are not source bytes, in the arena
@@ -146,14 +147,9 @@ struct Nesting {
     std::size_t nodes = 0;
     std::size_t attributes = 0;
 };
-Nesting nesting(std::string_view text);
+// With `blanks` as the parse takes it: the runs it leaves out are not counted.
+Nesting nesting(std::string_view text, Blanks blanks = Blanks::kept);
 
-// Faults in the whole pages of a buffer of at least 256 KiB that is about to be filled, with
-// one call instead of one trap per page, and asks for transparent huge pages where 2 MiB
-// fit: on a virtual machine the first write to every small page traps, which costs more
-// than filling it. The tree's nodes and attributes and the readers' lines use it. Without
-// MADV_POPULATE_WRITE (Linux before 5.14) or huge pages the pages fault as before.
-void prefault(void* data, std::size_t size);
 
 Node root(const Document& doc);
 Node document_element(const Document& doc);  // empty when there is none
