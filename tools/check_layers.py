@@ -15,6 +15,7 @@ import tempfile
 # itself holds no cycle. A row of several folders is one layer whose folders still
 # include each other; it is listed as it is until someone splits it.
 LAYERS = [
+    (("core/memory",), ()),
     (("core/text",), ()),
     (("core/identifier",), ()),
     (("core/codes/generated",), ()),
@@ -32,7 +33,7 @@ LAYERS = [
     # the invoice's groups, then the extension groups made of them, then the invoice holding both
     (("core/invoice/groups",), ("core/amount", "core/attachment", "core/date", "core/identifier", "core/numeric")),
     (("core/extensions",), ("core/invoice/groups",)),
-    (("core/invoice",), ("core/codes", "core/extensions", "core/invoice/groups", "core/json")),
+    (("core/invoice",), ("core/codes", "core/extensions", "core/invoice/groups", "core/json", "core/memory")),
     # the invoice JSON envelope, read straight into the model
     (("core/invoice/json",), ("core/invoice", "core/json", "core/numeric", "core/text")),
     (("core/validation/rules/arith",), ("core/amount", "core/numeric")),
@@ -78,7 +79,7 @@ LAYERS = [
     (("formats/cii/order",), ()),
     (("formats/ubl/order",), ()),
     (("formats/report/entry",), ("core/fmt", "core/report", "core/text", "core/validation")),
-    (("formats/xml",), ("core/fmt", "core/numeric", "core/text", "formats/report/entry")),
+    (("formats/xml",), ("core/fmt", "core/memory", "core/numeric", "core/text", "formats/report/entry")),
     # hybrid PDF extraction: the PDF library and the XML reader over the container's types
     (("formats/zugferd/extract",),
      ("core/text", "formats/pdf", "formats/xml", "formats/zugferd", "formats/zugferd/profile")),

@@ -74,7 +74,8 @@ std::expected<Read, Error> read_with(std::string_view bytes, const zugferd::Limi
 std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& limits) {
     auto decoded = xml::decode(bytes);
     if (!decoded) return std::unexpected(Error{Error::Xml{std::move(decoded.error())}});
-    auto doc = xml::parse(decoded->text, limits);
+    // the readers look at elements and their text only
+    auto doc = xml::parse(decoded->text, limits, xml::Blanks::indentation_dropped);
     if (!doc) return std::unexpected(Error{Error::Xml{std::move(doc.error())}});
 
     const xml::Node root = xml::document_element(*doc);
@@ -109,7 +110,7 @@ std::expected<Read, Error> read_xml(std::string_view bytes, const xml::Limits& l
     std::string cut;
     if (!hits.empty()) {
         cut = xml::without(decoded->text, hits);
-        doc = xml::parse(cut, limits);
+        doc = xml::parse(cut, limits, xml::Blanks::indentation_dropped);
         if (!doc) return std::unexpected(Error{Error::Xml{std::move(doc.error())}});
     }
 

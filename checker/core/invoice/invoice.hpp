@@ -7,6 +7,7 @@
 #include "core/extensions/extensions.hpp"
 #include "core/invoice/groups/groups.hpp"
 #include "core/json/json.hpp"
+#include "core/memory/large_pages.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -54,7 +55,7 @@ struct Invoice {
     std::vector<DocumentAllowanceCharge> charges{};                 // BG-21
     std::vector<VatBreakdown> vat_breakdown{};                      // BG-23
     std::vector<SupportingDocument> attachments{};                  // BG-24
-    std::vector<InvoiceLine> lines{};                               // BG-25
+    std::vector<InvoiceLine, belvarn::memory::LargePages<InvoiceLine>> lines{};  // BG-25
     DocumentTotals totals{};                                        // BG-22
     extensions::Extensions extensions{};                            // beyond EN 16931, may be empty
 

@@ -1,3 +1,4 @@
+#include "formats/xml/blanks_testing.hpp"
 #include "formats/xml/corpus_testing.hpp"
 #include "formats/xml/xml.hpp"
 
@@ -42,6 +43,8 @@ TEST_P(Corpus, DecodesAndParses) {
     const Range r = range(top);
     EXPECT_EQ(decoded->text.substr(r.begin, 1), "<");
     EXPECT_EQ(decoded->text.substr(r.end - 1, 1), ">");
+    // the readers' tree, without indentation, reads every element alike
+    EXPECT_EQ(indentation_difference(decoded->text), "");
 }
 
 // The once-only table of an invoice's document element; none for anything else.

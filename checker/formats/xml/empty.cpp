@@ -35,7 +35,7 @@ void each_empty_element(Node element, std::span<const std::string_view> exempt,
     // the nodes are stored in document order, so the subtree is the run of nodes from
     // the element on that begin inside it
     const Tree& tree = *element.tree;
-    const std::vector<NodeData>& nodes = tree.nodes;
+    const auto& nodes = tree.nodes;
     const std::uint32_t end = nodes[element.index].end;
     for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
         const NodeData& d = nodes[i];

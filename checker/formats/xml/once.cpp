@@ -155,7 +155,7 @@ bool matches(const Step& step, Node n) {
 // stored in document order, so the subtree is the run of nodes that begin inside it
 void add_descendants(Node element, const Step& step, std::vector<Node>& out) {
     const Tree& tree = *element.tree;
-    const std::vector<NodeData>& nodes = tree.nodes;
+    const auto& nodes = tree.nodes;
     const std::uint32_t end = nodes[element.index].end;
     for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
         if (nodes[i].kind == Kind::element && tree.names[nodes[i].name].local == step.name) {

@@ -10,19 +10,44 @@
 #include <unordered_map>
 #include <utility>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace belvarn_formats::xml {
 
-Nesting nesting(std::string_view t) {
+namespace {
+
+// Most indentation is a line feed and spaces: eight spaces are compared at once.
+bool all_indentation(std::string_view run) {
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t i = 0;
+    while (i < run.size()) {
+        if (std::uint64_t word = 0; i + 8 <= run.size()) {
+            std::memcpy(&word, run.data() + i, 8);
+            if (word == spaces) {
+                i += 8;
+                continue;
+            }
+        }
+        if (!is_indentation(run[i])) return false;
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace
+
+Nesting nesting(std::string_view t, Blanks blanks) {
     std::size_t depth = 0;
     Nesting out;
     out.nodes = 1;       // the root
     bool text = false;   // a run of text since the last markup that makes a node
-    const auto markup = [&](bool is_node) {
-        if (text) ++out.nodes;
+    // as the tree builder decides: a run of indentation alone, before a start tag or
+    // before an end tag that follows an element, makes no node
+    const bool lean = blanks == Blanks::indentation_dropped;
+    bool indentation = true;  // the run so far is indentation alone
+    bool after_element = false;  // the last markup closed an element
+    const auto markup = [&](bool is_node, bool drops_indentation = false) {
+        if (text && !(lean && indentation && drops_indentation)) ++out.nodes;
         text = false;
+        indentation = true;
         if (is_node) ++out.nodes;
     };
     // the end of the construct that begins at `from`, or npos when it is not terminated
@@ -34,26 +59,33 @@ Nesting nesting(std::string_view t) {
     while (pos < t.size()) {
         const std::size_t lt = t.find('<', pos);
         if (lt == std::string_view::npos) break;
-        if (lt > pos) text = true;
+        if (lt > pos) {
+            text = true;
+            if (lean && indentation) indentation = all_indentation(t.substr(pos, lt - pos));
+        }
         const std::string_view rest = t.substr(lt + 1);
         std::size_t next = 0;
         if (rest.starts_with("!--")) {
             markup(true);
+            after_element = false;
             next = after("-->", lt + 4);
         } else if (rest.starts_with("![CDATA[")) {
             text = true;  // merged with the text around it
+            indentation = false;
             next = after("]]>", lt + 9);
         } else if (rest.starts_with("?")) {
             markup(true);
+            after_element = false;
             next = after("?>", lt + 2);
         } else if (rest.starts_with("!")) {
             next = after(">", lt + 2);
         } else if (rest.starts_with("/")) {
-            markup(false);
+            markup(false, after_element);
+            after_element = true;
             next = after(">", lt + 2);
             if (next != std::string_view::npos && depth > 0) --depth;
         } else {
-            markup(true);
+            markup(true, true);
             // a start tag: a ">" inside a quoted attribute value does not end it; most tags
             // have no quote before their ">", found without looking at every byte
             std::size_t i = lt + 1;
@@ -69,12 +101,14 @@ Nesting nesting(std::string_view t) {
                         if (c == quote) quote = 0;
                     } else if (c == '"' || c == '\'') {
                         quote = c;
+                        ++out.attributes;
                     } else if (c == '>') {
                         break;
                     }
                 }
             }
             const bool empty = i < t.size() && t[i - 1] == '/';
+            after_element = empty;
             if (!empty) out.deepest = std::max(out.deepest, ++depth);
             ++out.start_tags;
             next = i < t.size() ? i + 1 : std::string_view::npos;
@@ -85,20 +119,6 @@ Nesting nesting(std::string_view t) {
     if (pos < t.size()) text = true;
     markup(false);
     return out;
-}
-
-void prefault(void* data, std::size_t size) {
-#if defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t worth = std::size_t{1} << 20;
-    if (size < worth) return;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 namespace {
@@ -119,6 +139,7 @@ struct Builder {
     XML_Parser parser;
     Tree& tree;
     Limits limits;
+    Blanks blanks = Blanks::kept;
     std::vector<Open> open;
     std::unordered_map<std::string_view, std::uint32_t> names;  // expat's full name -> Tree::names
     std::vector<std::string_view> full_names;                   // by Tree::names index
@@ -224,12 +245,18 @@ struct Builder {
         pending_in_source = false;
     }
 
-    void flush_text() {
+    // `beside_element`: the run comes right before an element, or after the last child,
+    // an element
+    void flush_text(bool beside_element) {
         if (!has_pending) return;
         has_pending = false;
         // most text is its own source bytes (no references, no CR, no CDATA markup): the
         // node points into the source
         const bool in_source = pending_in_source && pending_source_end == pending_range.end;
+        if (in_source && beside_element && blanks == Blanks::indentation_dropped &&
+            std::ranges::all_of(tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin),
+                                is_indentation))
+            return;
         if (!in_source) copy_pending();
         if (!in_source && pending.empty()) return;  // an empty CDATA section alone
         if (in_source && pending_source_end == pending_range.begin) return;
@@ -279,7 +306,7 @@ struct Builder {
 
     void start_element(const XML_Char* expat_name, const XML_Char** atts) {
         if (failure) return;
-        flush_text();
+        flush_text(true);
         const std::size_t begin = offset();
         const std::size_t end_of_tag = begin + count();
         // counted as the pre-scan counts, which should have caught it: an empty-element
@@ -331,7 +358,7 @@ struct Builder {
 
     void end_element() {
         if (failure) return;
-        flush_text();
+        flush_text(open.back().last_child != none && tree.nodes[open.back().last_child].kind == Kind::element);
         const Open top = open.back();
         open.pop_back();
         // the end event of an empty-element tag has no bytes of its own
@@ -359,7 +386,7 @@ struct Builder {
 
     void comment(const XML_Char* data) {
         if (failure) return;
-        flush_text();
+        flush_text(false);
         const std::size_t begin = offset();
         append(NodeData{.kind = Kind::comment,
                         .begin = offset32(begin),
@@ -369,7 +396,7 @@ struct Builder {
 
     void processing_instruction(const XML_Char* target, const XML_Char* data) {
         if (failure) return;
-        flush_text();
+        flush_text(false);
         const std::size_t begin = offset();
         append(NodeData{.kind = Kind::processing_instruction,
                         .name = name_id(target),
@@ -413,8 +440,8 @@ std::string without_position(std::string message, std::uint32_t line, std::uint3
 
 }  // namespace
 
-std::expected<Document, Error> parse(std::string_view text, const Limits& limits) {
-    const Nesting scanned = text.empty() ? Nesting{} : nesting(text);
+std::expected<Document, Error> parse(std::string_view text, const Limits& limits, Blanks blanks) {
+    const Nesting scanned = text.empty() ? Nesting{} : nesting(text, blanks);
     if (scanned.deepest > limits.depth) return std::unexpected(Error{Error::TooDeep{scanned.deepest, limits.depth}});
 
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -425,11 +452,11 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
     // sized once: growing a vector of millions of nodes would copy it, and the old and the
     // new copy would both be memory at the moment of the copy
     tree->nodes.reserve(std::min<std::size_t>(scanned.nodes, limits.nodes));
-    prefault(tree->nodes.data(), tree->nodes.capacity() * sizeof(NodeData));
     tree->nodes.push_back(NodeData{.kind = Kind::root, .end = Builder::offset32(text.size())});
+    tree->attributes.reserve(scanned.attributes);
 
     const expat::Parser parser = expat::namespace_parser();
-    Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .open = {{0, none, 0}}};
+    Builder b{.parser = parser.get(), .tree = *tree, .limits = limits, .blanks = blanks, .open = {{0, none, 0}}};
     XML_SetUserData(parser.get(), &b);
     XML_SetElementHandler(parser.get(), on_start, on_end);
     XML_SetCharacterDataHandler(parser.get(), on_characters);
@@ -459,7 +486,7 @@ std::expected<Document, Error> parse(std::string_view text, const Limits& limits
         return std::unexpected(Error{Error::NotWellFormed{
             without_position(message != nullptr ? message : "unknown error", line, column), line, column}});
     }
-    b.flush_text();
+    b.flush_text(false);
     return Document{std::move(tree)};
 }
 

@@ -1,5 +1,7 @@
 #include "formats/xml/xml.hpp"
 
+#include "formats/xml/blanks_testing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,7 +61,8 @@ TEST(Nesting, CountsStartTagsOutsideCommentsAndCdata) {
 }
 
 // The node count sizes the node vector: it must never be short of what the parse makes,
-// and for a document without prolog it is exact.
+// and for a document without prolog it is exact. The attribute count must never be short
+// either.
 TEST(Nesting, CountsTheNodesTheTreeCanHave) {
     struct Case {
         std::string_view text;
@@ -74,12 +77,15 @@ TEST(Nesting, CountsTheNodesTheTreeCanHave) {
         {"<a><![CDATA[]]></a>", 0},  // an empty CDATA section alone makes no node
         {"<?xml version='1.0'?>\n<!--c-->\n<a>\n</a>\n", 0},
         {"<a x='>'>t</a>", 3},
+        {"<a x='1' y=\"2\" xmlns:p='u'><b p:z='3'/></a>", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto doc = parse(c.text);
         ASSERT_TRUE(doc) << to_string(doc.error());
         const std::size_t made = doc->tree->nodes.size();
+        // attributes are sized the same way; a declaration counts, so this is a bound
+        EXPECT_GE(nesting(c.text).attributes, doc->tree->attributes.size());
         if (c.exact != 0) {
             EXPECT_EQ(made, c.exact);
             EXPECT_EQ(nesting(c.text).nodes, c.exact);
@@ -87,6 +93,40 @@ TEST(Nesting, CountsTheNodesTheTreeCanHave) {
             EXPECT_GE(nesting(c.text).nodes, made);
         }
     }
+}
+
+// Without indentation only white-space runs beside elements go; the elements read the
+// same text either way.
+TEST(Parse, DropsOnlyTheIndentationBesideElements) {
+    struct Case {
+        std::string_view text;
+        std::size_t full;  // nodes of each tree
+        std::size_t lean;
+    };
+    const Case cases[] = {
+        {"<a>\n  <b>x</b>\n  <c/>\n</a>", 8, 5},
+        {"<a>   </a>", 3, 3},                              // white space alone is the element's text
+        {"<a>x<b/>  </a>", 5, 4},                          // after the last child element
+        {"<a> <!--c--> <b/> <?p q?> </a>", 9, 8},          // beside a comment or instruction it stays
+        {"<a>\r\n<b/>\r\n</a>", 5, 5},                    // a carriage return is not its own bytes
+        {"<a>&#32;<b/><![CDATA[ ]]><c/>\t</a>", 7, 6},     // references and CDATA stay
+        {"<a>\n <b>\n  <c>1</c> <c>2</c>\n </b>\n t <d/>\n</a>", 14, 9},
+        {"<a><b/>\n<b/>x<b/> \n\t</a>", 8, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto full = parse(c.text);
+        const auto lean = parse(c.text, {}, Blanks::indentation_dropped);
+        ASSERT_TRUE(full && lean);
+        EXPECT_EQ(full->tree->nodes.size(), c.full);
+        EXPECT_EQ(lean->tree->nodes.size(), c.lean);
+        EXPECT_EQ(nesting(c.text, Blanks::indentation_dropped).nodes, c.lean);  // sized as exactly
+        EXPECT_EQ(indentation_difference(c.text), "");
+    }
+    const auto lean = parse("<a>\n <b>\n  <c>1</c> <c>2</c>\n </b>\n t <d/>\n</a>", {}, Blanks::indentation_dropped);
+    ASSERT_TRUE(lean);
+    EXPECT_EQ(raw_text(document_element(*lean)), "\n \n  1 2\n \n t \n");
+    EXPECT_EQ(text(kid(document_element(*lean), "b")), "1 2");
 }
 
 TEST(Parse, RefusesDepthBeyondTheLimit) {
@@ -357,17 +397,6 @@ TEST(Parse, RespectsTheNodeLimit) {
     const auto* bad = std::get_if<Error::NotWellFormed>(&over.error().value);
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->message, "nodes limit reached");
-}
-
-// Faulting pages in ahead leaves what they hold alone, whatever the alignment and size.
-TEST(Prefault, KeepsTheBytes) {
-    std::vector<unsigned char> buffer((std::size_t{3} << 20) + 123);
-    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<unsigned char>(i * 31 + 7);
-    const std::vector<unsigned char> before = buffer;
-    for (const std::size_t skip : {0, 1, 4095}) prefault(buffer.data() + skip, buffer.size() - skip);
-    prefault(buffer.data(), 100);  // below the size worth a call
-    prefault(nullptr, 0);
-    EXPECT_EQ(buffer, before);
 }
 
 }  // namespace

@@ -15,6 +15,20 @@ Node first_element(Node n) {
     return n;
 }
 
+// The run of white space that ends at `at` / begins at `at`: markup ends or begins around
+// it, so it is the whole run, and empty where no run was left out.
+std::string_view blank_before(std::string_view source, std::size_t at) {
+    std::size_t from = at;
+    while (from > 0 && is_indentation(source[from - 1])) --from;
+    return source.substr(from, at - from);
+}
+
+std::string_view blank_after(std::string_view source, std::size_t at) {
+    std::size_t to = at;
+    while (to < source.size() && is_indentation(source[to])) ++to;
+    return source.substr(at, to - at);
+}
+
 }  // namespace
 
 Node root(const Document& doc) { return doc.tree ? Node{doc.tree.get(), 0} : Node{}; }
@@ -119,15 +133,26 @@ std::optional<std::string> raw_text(Node element) {
         if (value(only).empty()) return std::nullopt;
         return std::string(value(only));
     }
-    // in document order through the subtree, without recursion
+    // in document order through the subtree, without recursion; the white space a tree
+    // without indentation left out is read from the source around the elements
+    const std::string_view source = element.tree != nullptr ? element.tree->source : std::string_view{};
+    std::size_t text_end = std::string_view::npos;  // where the last text node read ends
     Node n = first_child(element);
     while (n) {
-        if (kind(n) == Kind::text) out.append(value(n));
+        if (kind(n) == Kind::text) {
+            out.append(value(n));
+            text_end = range(n).end;
+        } else if (kind(n) == Kind::element && range(n).begin != text_end) {
+            out.append(blank_before(source, range(n).begin));
+        }
         if (const Node down = first_child(n)) {
             n = down;
             continue;
         }
-        while (n && n != element && !next_sibling(n)) n = parent(n);
+        while (n && n != element && !next_sibling(n)) {
+            if (kind(n) == Kind::element) out.append(blank_after(source, range(n).end));
+            n = parent(n);
+        }
         n = n == element ? Node{} : next_sibling(n);
     }
     if (out.empty()) return std::nullopt;

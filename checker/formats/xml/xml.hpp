@@ -2,6 +2,7 @@
 // Reading XML: the bytes are decoded to UTF-8, parsed into a read-only tree, and read
 // through the small set of functions below. Names are compared by local name only.
 
+#include "core/memory/large_pages.hpp"
 #include "core/numeric/decimal.hpp"
 #include "formats/xml/error.hpp"
 
@@ -100,9 +101,9 @@ struct QName {
 };
 
 struct Tree {
-    std::string_view source;          // the parsed text; the caller keeps it alive
-    std::vector<NodeData> nodes;      // document order; nodes[0] is the root
-    std::vector<Attribute> attributes;
+    std::string_view source;  // the parsed text; the caller keeps it alive
+    std::vector<NodeData, belvarn::memory::LargePages<NodeData>> nodes;  // document order; nodes[0] is the root
+    std::vector<Attribute, belvarn::memory::LargePages<Attribute>> attributes;
     std::vector<QName> names;         // each distinct name once
     std::vector<Declaration> declarations;  // by element in document order, each in the reader's order
     std::vector<std::string_view> values;  // texts that are not source bytes, in the arena
@@ -121,26 +122,34 @@ struct Node {
     friend bool operator==(const Node&, const Node&) = default;
 };
 
+// What the tree makes of white space that indents. `indentation_dropped`: a run of
+// spaces, tabs and line feeds right before an element, or after an element that is the
+// last child, makes no node; raw_text and text still see it, from the source. Readers of
+// element content take it: such runs are nearly half the nodes of an indented invoice.
+// Whoever looks at text nodes themselves keeps them.
+enum class Blanks : std::uint8_t { kept, indentation_dropped };
+// The bytes such a run is made of; a carriage return never is, as it reads as a line feed.
+inline bool is_indentation(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 // Refuses a document type declaration, resolves no external entity, and refuses more
 // than `limits.depth` levels before the parser sees them (Error::TooDeep).
-std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {});
+std::expected<Document, Error> parse(std::string_view text, const Limits& limits = {}, Blanks blanks = Blanks::kept);
 
 // One forward pass over the bytes before parsing: the deepest element nesting (an
-// empty-element tag adds no level), the number of start tags, and how many nodes the
-// tree can have at most (root, elements, comments, processing instructions and the
-// runs of text between them), so that the node vector is sized once and never copied.
+// empty-element tag adds no level), the number of start tags, and how many nodes and
+// attributes the tree can have at most (root, elements, comments, processing
+// instructions and the runs of text between them; every quoted value of a start tag,
+// namespace declarations among them), so that those vectors are sized once and never
+// copied.
 struct Nesting {
     std::size_t deepest = 0;
     std::size_t start_tags = 0;
     std::size_t nodes = 0;
+    std::size_t attributes = 0;
 };
-Nesting nesting(std::string_view text);
+// With `blanks` as the parse takes it: the runs it leaves out are not counted.
+Nesting nesting(std::string_view text, Blanks blanks = Blanks::kept);
 
-// Faults in the whole pages of a buffer of at least 1 MiB that is about to be filled, with
-// one call instead of one trap per page: on a virtual machine the traps cost more than
-// filling the pages. The tree's nodes and the readers' lines use it. Without
-// MADV_POPULATE_WRITE (Linux before 5.14) nothing happens and the pages fault as before.
-void prefault(void* data, std::size_t size);
 
 Node root(const Document& doc);
 Node document_element(const Document& doc);  // empty when there is none

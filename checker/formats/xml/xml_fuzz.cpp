@@ -1,7 +1,10 @@
 // Decode, parse and walk arbitrary bytes: every input ends in a tree or an error,
-// never in a crash. Small limits keep deep and large inputs quick.
+// never in a crash, and the tree without indentation reads like the full one. Small
+// limits keep deep and large inputs quick.
 
 #include "formats/xml/xml.hpp"
+
+#include "formats/xml/blanks_testing.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto decoded = decode(bytes);
     if (!decoded) return 0;
-    const auto doc = parse(decoded->text, Limits{.depth = 16, .nodes = 100000});
+    const Limits limits{.depth = 16, .nodes = 100000};
+    const auto doc = parse(decoded->text, limits);
     if (doc) walk(*doc, decoded->text);
+    // the readers' tree without indentation must read every element as the full one does
+    if (!indentation_difference(decoded->text, limits).empty()) __builtin_trap();
     return 0;
 }

@@ -269,8 +269,8 @@ Done read(In& in, std::optional<T>& out) {
     return read(in, out.emplace());
 }
 
-template <class T>
-Done read(In& in, std::vector<T>& out) {
+template <class T, class A>
+Done read(In& in, std::vector<T, A>& out) {
     auto e = in.next();
     if (!e) return std::unexpected(e.error());
     if (e->token != Token::begin_array) return invalid_type(in, *e, a_sequence);
@@ -312,8 +312,8 @@ struct MemberOf<T R::*> {
 
 template <class T>
 inline constexpr bool defaults = false;
-template <class T>
-inline constexpr bool defaults<std::vector<T>> = true;
+template <class T, class A>
+inline constexpr bool defaults<std::vector<T, A>> = true;
 template <>
 inline constexpr bool defaults<extensions::Extensions> = true;
 
@@ -354,8 +354,8 @@ js::Value value(const std::optional<T>& v) {
     return value(*v);
 }
 
-template <class T>
-js::Value value(const std::vector<T>& list) {
+template <class T, class A>
+js::Value value(const std::vector<T, A>& list) {
     js::Array out;
     out.reserve(list.size());
     for (const T& element : list) out.push_back(value(element));
@@ -774,8 +774,8 @@ template <class T>
 inline constexpr bool is_optional<std::optional<T>> = true;
 template <class T>
 inline constexpr bool is_list = false;
-template <class T>
-inline constexpr bool is_list<std::vector<T>> = true;
+template <class T, class A>
+inline constexpr bool is_list<std::vector<T, A>> = true;
 template <class T>
 inline constexpr bool is_decimal = false;
 template <>

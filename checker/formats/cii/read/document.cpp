@@ -190,8 +190,6 @@ void transaction(Reader& reader, Invoice& invoice, Node element) {
     std::size_t lines = 0;
     for (const Node child : xml::kids(element)) lines += xml::name(child) == "IncludedSupplyChainTradeLineItem";
     invoice.lines.reserve(invoice.lines.size() + lines);
-    xml::prefault(invoice.lines.data() + invoice.lines.size(),
-                  (invoice.lines.capacity() - invoice.lines.size()) * sizeof(belvarn::invoice::InvoiceLine));
     for (const Node child : xml::kids(element)) {
         const std::string_view name = xml::name(child);
         if (name == "IncludedSupplyChainTradeLineItem") {

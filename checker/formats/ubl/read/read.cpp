@@ -55,8 +55,6 @@ Invoice Reader::read(Node root) {
         lines += n == "InvoiceLine" || n == "CreditNoteLine";
     }
     invoice.lines.reserve(lines);
-    xml::prefault(invoice.lines.data() + invoice.lines.size(),
-                  (invoice.lines.capacity() - invoice.lines.size()) * sizeof(belvarn::invoice::InvoiceLine));
     for (const Node child : xml::kids(root)) root_child(invoice, root, child);
 
     move_creditor_identifier(invoice);
