@@ -254,8 +254,7 @@ struct Builder {
         // node points into the source
         const bool in_source = pending_in_source && pending_source_end == pending_range.end;
         if (in_source && beside_element && blanks == Blanks::indentation_dropped &&
-            std::ranges::all_of(tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin),
-                                is_indentation))
+            all_indentation(tree.source.substr(pending_range.begin, pending_range.end - pending_range.begin)))
             return;
         if (!in_source) copy_pending();
         if (!in_source && pending.empty()) return;  // an empty CDATA section alone
