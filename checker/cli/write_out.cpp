@@ -2,9 +2,9 @@
 
 #include "core/text/text.hpp"
 
-#include <cstdio>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>

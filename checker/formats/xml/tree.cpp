@@ -113,6 +113,12 @@ Siblings children(Node n) { return Siblings{{first_child(n), false}}; }
 
 Siblings kids(Node element) { return Siblings{{first_element(first_child(element)), true}}; }
 
+std::size_t count_kids(Node element, std::initializer_list<std::string_view> names) {
+    std::size_t n = 0;
+    for (const Node k : kids(element)) n += std::ranges::find(names, name(k)) != names.end();
+    return n;
+}
+
 Node kid(Node element, std::string_view kid_name) {
     for (const Node k : kids(element)) {
         if (name(k) == kid_name) return k;

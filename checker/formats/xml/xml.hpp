@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <memory_resource>
@@ -196,6 +197,8 @@ Siblings children(Node n);  // every child node
 
 // The first child element whose local name is `name` (case-sensitive); direct children only.
 Node kid(Node element, std::string_view name);
+// How many child elements have one of these local names.
+std::size_t count_kids(Node element, std::initializer_list<std::string_view> names);
 // The child elements in document order.
 Siblings kids(Node element);
 // The local name; empty for anything but an element.

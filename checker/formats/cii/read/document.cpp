@@ -187,9 +187,7 @@ void delivery(Reader& reader, Invoice& invoice, Node element) {
 
 void transaction(Reader& reader, Invoice& invoice, Node element) {
     // sized once: a growing vector of many lines would hold its old and its new copy at once
-    std::size_t lines = 0;
-    for (const Node child : xml::kids(element)) lines += xml::name(child) == "IncludedSupplyChainTradeLineItem";
-    invoice.lines.reserve(invoice.lines.size() + lines);
+    invoice.lines.reserve(invoice.lines.size() + xml::count_kids(element, {"IncludedSupplyChainTradeLineItem"}));
     for (const Node child : xml::kids(element)) {
         const std::string_view name = xml::name(child);
         if (name == "IncludedSupplyChainTradeLineItem") {

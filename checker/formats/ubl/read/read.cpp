@@ -49,12 +49,7 @@ Invoice Reader::read(Node root) {
     invoice.kind = xml::name(root) == "CreditNote" ? belvarn::invoice::DocumentKind::CreditNote
                                                    : belvarn::invoice::DocumentKind::Invoice;
     // sized once: a growing vector of many lines would hold its old and its new copy at once
-    std::size_t lines = 0;
-    for (const Node child : xml::kids(root)) {
-        const std::string_view n = xml::name(child);
-        lines += n == "InvoiceLine" || n == "CreditNoteLine";
-    }
-    invoice.lines.reserve(lines);
+    invoice.lines.reserve(xml::count_kids(root, {"InvoiceLine", "CreditNoteLine"}));
     for (const Node child : xml::kids(root)) root_child(invoice, root, child);
 
     move_creditor_identifier(invoice);
