@@ -19,6 +19,9 @@ namespace {
 
 const QString titel = QStringLiteral("Prüfprotokoll E-Rechnung");
 
+// the app with its version, as the footer and the PDF's creator name it
+QString ersteller(const Kopf& kopf) { return QStringLiteral("brenvik Morvelle ") + kopf.appVersion; }
+
 Fehlschlag fehlschlag() { return Fehlschlag{QStringLiteral("Das PDF konnte nicht erzeugt werden.")}; }
 
 // The painter's origin is the sheet's corner: the border lies outside the margins.
@@ -123,7 +126,7 @@ QString kopfRechts(const Kopf& kopf) {
 }
 
 QString fussLinks(const Kopf& kopf) {
-    return firma() + QStringLiteral(" · brenvik Morvelle ") + kopf.appVersion +
+    return firma() + QStringLiteral(" · ") + ersteller(kopf) +
            QStringLiteral(" · Kostenlose Version – Prüfung ohne Gewähr");
 }
 
@@ -141,7 +144,7 @@ bool seitenMalen(QPagedPaintDevice& geraet, const QTextDocument& text, const Kop
 Druckauftrag druckauftrag(const QTextDocument& text, const Kopf& kopf, const std::optional<QString>& ziel) {
     auto drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
     drucker->setDocName(titel);
-    drucker->setCreator(QStringLiteral("brenvik Morvelle ") + kopf.appVersion);
+    drucker->setCreator(ersteller(kopf));
     if (ziel) {
         drucker->setOutputFormat(QPrinter::PdfFormat);
         drucker->setOutputFileName(*ziel);
@@ -158,7 +161,7 @@ std::expected<void, Fehlschlag> pdf(const QTextDocument& text, const Kopf& kopf,
     if (!ziel.isWritable()) return std::unexpected(fehlschlag());
     QPdfWriter schreiber(&ziel);
     schreiber.setTitle(titel);
-    schreiber.setCreator(QStringLiteral("brenvik Morvelle ") + kopf.appVersion);
+    schreiber.setCreator(ersteller(kopf));
     if (!seitenMalen(schreiber, text, kopf)) return std::unexpected(fehlschlag());
     return {};
 }
