@@ -521,7 +521,7 @@ HauptAnsicht::HauptAnsicht(AppZustand& zustand, Befehle befehle, QWidget* eltern
 }
 
 QString HauptAnsicht::titel(const AppZustand& zustand) {
-    const qint64 n = zustand.zusammenfassung().gesamt;
+    const qsizetype n = zustand.eintraege().size();
     if (n == 0) return QStringLiteral("brenvik Morvelle");
     const QList<AppZustand::Eintrag> gewaehlt = zustand.ausgewaehlt();
     if (gewaehlt.size() == 1) return gewaehlt.front().url.fileName();
