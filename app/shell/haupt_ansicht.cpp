@@ -139,8 +139,6 @@ void erneutPruefenAuswahl(AppZustand& zustand) {
         zustand.erneutPruefen(zustand.auswahl());
 }
 
-QString dateiname(const QUrl& url) { return url.fileName(); }
-
 // --- the badge
 
 KostenlosHinweis::KostenlosHinweis(QWidget* eltern)
@@ -295,7 +293,7 @@ DateiZeile::DateiZeile(const AppZustand::Eintrag& eintrag, QWidget* eltern) : QW
     lage->addWidget(standSymbol(eintrag.stand, this));
     auto* texte = new QVBoxLayout;
     texte->setSpacing(1);
-    auto* name = new MittigGekuerzt(dateiname(eintrag.url), this);
+    auto* name = new MittigGekuerzt(eintrag.url.fileName(), this);
     name->setObjectName(QStringLiteral("name"));
     QLabel* unter = schlichtesLabel(untertitel(eintrag), this);
     unter->setObjectName(QStringLiteral("untertitel"));
@@ -523,10 +521,10 @@ HauptAnsicht::HauptAnsicht(AppZustand& zustand, Befehle befehle, QWidget* eltern
 }
 
 QString HauptAnsicht::titel(const AppZustand& zustand) {
-    const qint64 n = zustand.zusammenfassung().gesamt;
+    const qsizetype n = zustand.eintraege().size();
     if (n == 0) return QStringLiteral("brenvik Morvelle");
     const QList<AppZustand::Eintrag> gewaehlt = zustand.ausgewaehlt();
-    if (gewaehlt.size() == 1) return dateiname(gewaehlt.front().url);
+    if (gewaehlt.size() == 1) return gewaehlt.front().url.fileName();
     return QString::number(n) + QStringLiteral(" Rechnungen");
 }
 

@@ -41,9 +41,6 @@ bool kannProtokoll(const AppZustand& zustand);
 // the selection when there is one, else none (all entries)
 void erneutPruefenAuswahl(AppZustand& zustand);
 
-// the last path component of the entry's file
-QString dateiname(const QUrl& url);
-
 // The small disclaimer badge: in the drop area and in the footer.
 class KostenlosHinweis : public QLabel {
     Q_OBJECT

@@ -121,7 +121,9 @@ void HauptFenster::freigeben() {
     const AppZustand& zustand = delegat_.zustand;
     erneut_->setEnabled(kannErneutPruefen(zustand));
     leeren_->setEnabled(kannErneutPruefen(zustand));
-    for (QAction* a : protokoll_) a->setEnabled(kannProtokoll(zustand));
+    // asked once: it scans the whole list
+    const bool protokoll = kannProtokoll(zustand);
+    for (QAction* a : protokoll_) a->setEnabled(protokoll);
     updates_->setEnabled(delegat_.updater.kannSuchen());
 }
 

@@ -19,6 +19,9 @@ namespace {
 
 const QString titel = QStringLiteral("Prüfprotokoll E-Rechnung");
 
+// the app with its version, as the footer and the PDF's creator name it
+QString ersteller(const Kopf& kopf) { return QStringLiteral("brenvik Morvelle ") + kopf.appVersion; }
+
 Fehlschlag fehlschlag() { return Fehlschlag{QStringLiteral("Das PDF konnte nicht erzeugt werden.")}; }
 
 // The painter's origin is the sheet's corner: the border lies outside the margins.
@@ -73,36 +76,18 @@ void rand(QPainter& maler, const QPaintDevice& geraet, const Massstab& m, const 
     maler.restore();
 }
 
-}  // namespace
-
-QString kopfRechts(const Kopf& kopf) {
-    return titel + QStringLiteral(" · ") +
-           QLocale(QLocale::German, QLocale::Germany).toString(kopf.erstellt.toLocalTime(), u"dd.MM.yyyy");
-}
-
-QString fussLinks(const Kopf& kopf) {
-    return firma() + QStringLiteral(" · brenvik Morvelle ") + kopf.appVersion +
-           QStringLiteral(" · Kostenlose Version – Prüfung ohne Gewähr");
-}
-
-QString seitenText(int seite, int von) {
-    QString t = QStringLiteral("Seite ") + QString::number(seite);
-    if (von >= 1) t += QStringLiteral(" von ") + QString::number(von);
-    return t;
-}
-
-bool seitenMalen(QPagedPaintDevice& geraet, const QTextDocument& text, const Kopf& kopf) {
+// Lays `doc` out on the device and paints it; `doc` is changed, so callers hand in their own copy.
+bool malen(QPagedPaintDevice& geraet, QTextDocument& doc, const Kopf& kopf) {
     einrichten(geraet);
     const Massstab m{geraet.logicalDpiX() / 72.0, geraet.logicalDpiY() / 72.0};
 
     // Laid out on the device itself, so fonts take its resolution; the document's own pages are
     // the content area, and it moves lines and table rows that do not fit onto the next.
-    const std::unique_ptr<QTextDocument> doc(text.clone());
-    doc->documentLayout()->setPaintDevice(&geraet);
-    doc->setDocumentMargin(0);
+    doc.documentLayout()->setPaintDevice(&geraet);
+    doc.setDocumentMargin(0);
     const QSizeF inhalt(seite::textbreite * m.x, (seite::hoehe - seite::oben - seite::unten) * m.y);
-    doc->setPageSize(inhalt);
-    const int anzahl = doc->pageCount();
+    doc.setPageSize(inhalt);
+    const int anzahl = doc.pageCount();
 
     int erste = 1;
     int letzte = anzahl;
@@ -126,17 +111,40 @@ bool seitenMalen(QPagedPaintDevice& geraet, const QTextDocument& text, const Kop
         // sideways the page may take what a wide cell spills; downwards only this page
         kontext.clip = QRectF(-seite::links * m.x, oben, seite::breite * m.x, inhalt.height());
         maler.setClipRect(kontext.clip);
-        doc->documentLayout()->draw(&maler, kontext);
+        doc.documentLayout()->draw(&maler, kontext);
         maler.restore();
         rand(maler, geraet, m, kopf, nummer, anzahl);
     }
     return maler.end();
 }
 
+}  // namespace
+
+QString kopfRechts(const Kopf& kopf) {
+    return titel + QStringLiteral(" · ") +
+           QLocale(QLocale::German, QLocale::Germany).toString(kopf.erstellt.toLocalTime(), u"dd.MM.yyyy");
+}
+
+QString fussLinks(const Kopf& kopf) {
+    return firma() + QStringLiteral(" · ") + ersteller(kopf) +
+           QStringLiteral(" · Kostenlose Version – Prüfung ohne Gewähr");
+}
+
+QString seitenText(int seite, int von) {
+    QString t = QStringLiteral("Seite ") + QString::number(seite);
+    if (von >= 1) t += QStringLiteral(" von ") + QString::number(von);
+    return t;
+}
+
+bool seitenMalen(QPagedPaintDevice& geraet, const QTextDocument& text, const Kopf& kopf) {
+    const std::unique_ptr<QTextDocument> doc(text.clone());
+    return malen(geraet, *doc, kopf);
+}
+
 Druckauftrag druckauftrag(const QTextDocument& text, const Kopf& kopf, const std::optional<QString>& ziel) {
     auto drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
     drucker->setDocName(titel);
-    drucker->setCreator(QStringLiteral("brenvik Morvelle ") + kopf.appVersion);
+    drucker->setCreator(ersteller(kopf));
     if (ziel) {
         drucker->setOutputFormat(QPrinter::PdfFormat);
         drucker->setOutputFileName(*ziel);
@@ -145,14 +153,15 @@ Druckauftrag druckauftrag(const QTextDocument& text, const Kopf& kopf, const std
     return Druckauftrag{.drucker = std::move(drucker), .text = std::unique_ptr<QTextDocument>(text.clone()), .kopf = kopf};
 }
 
-bool ausfuehren(Druckauftrag& auftrag) { return seitenMalen(*auftrag.drucker, *auftrag.text, auftrag.kopf); }
+// the job's copy is its own: laid out in place, not copied once more
+bool ausfuehren(Druckauftrag& auftrag) { return malen(*auftrag.drucker, *auftrag.text, auftrag.kopf); }
 
 std::expected<void, Fehlschlag> pdf(const QTextDocument& text, const Kopf& kopf, QIODevice& ziel) {
     if (!ziel.isOpen() && !ziel.open(QIODevice::WriteOnly)) return std::unexpected(fehlschlag());
     if (!ziel.isWritable()) return std::unexpected(fehlschlag());
     QPdfWriter schreiber(&ziel);
     schreiber.setTitle(titel);
-    schreiber.setCreator(QStringLiteral("brenvik Morvelle ") + kopf.appVersion);
+    schreiber.setCreator(ersteller(kopf));
     if (!seitenMalen(schreiber, text, kopf)) return std::unexpected(fehlschlag());
     return {};
 }
