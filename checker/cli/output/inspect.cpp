@@ -1,6 +1,5 @@
 #include "cli/output/inspect.hpp"
 
-
 #include "core/amount/amount.hpp"
 #include "core/date/date.hpp"
 #include "core/fmt/fmt.hpp"
