@@ -6,12 +6,13 @@
 #include "core/json/json.hpp"
 #include "core/profiles/profiles.hpp"
 #include "core/validation/profile/validated.hpp"
+#include "core/validation/validation.hpp"
 #include "formats/error.hpp"
 #include "formats/read.hpp"
 #include "formats/zugferd/embed/embed.hpp"
 
-#include <cstdio>
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -30,6 +31,13 @@ std::expected<belvarn::invoice::Invoice, std::string> invoice_of(std::string_vie
     auto read = belvarn_formats::read(bytes);
     if (!read) return std::unexpected(belvarn_formats::to_string(read.error()));
     return std::move(read->invoice);
+}
+
+// "belvarn: {invoice}: not embedded — the invoice is not valid", a line feed, the
+// report's text form and a line feed, on standard error.
+void not_valid(const std::filesystem::path& invoice, const belvarn::validation::ValidationReport& report) {
+    warn("belvarn: " + input::display(invoice) + ": not embedded — the invoice is not valid\n" +
+         belvarn::validation::to_string(report) + "\n");
 }
 
 // Validated under P, then embedded; the new file's bytes, or the status of a refusal
@@ -61,11 +69,6 @@ std::expected<std::string, std::uint8_t> validated_and_embedded(std::string_view
 bool is_invoice_json(std::string_view bytes) {
     const std::size_t first = bytes.find_first_not_of(" \t\n\r");
     return first != std::string_view::npos && bytes[first] == '{';
-}
-
-void not_valid(const std::filesystem::path& invoice, const belvarn::validation::ValidationReport& report) {
-    warn("belvarn: " + input::display(invoice) + ": not embedded — the invoice is not valid\n" +
-         belvarn::validation::to_string(report) + "\n");
 }
 
 Outcome run_embed(const command::Embed& c) {

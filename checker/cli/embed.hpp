@@ -3,9 +3,7 @@
 
 #include "cli/parse.hpp"
 #include "cli/run.hpp"
-#include "core/validation/validation.hpp"
 
-#include <filesystem>
 #include <string_view>
 
 namespace belvarn_cli {
@@ -21,9 +19,5 @@ bool is_invoice_json(std::string_view bytes);
 // unknown --profile and a failed write are the error message. Nothing on standard
 // output, and --output untouched unless the embedding succeeded.
 Outcome run_embed(const command::Embed& c);
-
-// "belvarn: {invoice}: not embedded — the invoice is not valid", a line feed, the
-// report's text form and a line feed, on standard error.
-void not_valid(const std::filesystem::path& invoice, const belvarn::validation::ValidationReport& report);
 
 }  // namespace belvarn_cli

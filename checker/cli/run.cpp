@@ -16,7 +16,6 @@
 #include "core/text/text.hpp"
 
 #include <csignal>
-#include <cstdio>
 #include <span>
 #include <variant>
 #include <vector>
@@ -201,15 +200,12 @@ Outcome run_rules(const command::Rules& c) {
 
 Outcome run_generate(command::Generate c) {
     // a fresh definition: the generators read the same table the parser used
-    const std::string text = generate(definition(), c.what);
-    if (auto error = write_out(std::nullopt, text)) return std::unexpected(std::move(*error));
-    return 0;
+    return written(generate(definition(), c.what), 0);
 }
 
 // The message after "belvarn: " on standard error, and the status of a failed run.
 int failed(std::string_view message) {
-    const std::string line = "belvarn: " + std::string(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    warn("belvarn: " + std::string(message) + "\n");
     return 2;
 }
 
@@ -301,7 +297,7 @@ int main(int argc, const char* const* argv) {
     auto parsed = parse(args, help_width());
     if (auto* stop = std::get_if<Stop>(&parsed)) {
         if (stop->to_stderr) {
-            std::fwrite(stop->text.data(), 1, stop->text.size(), stderr);
+            warn(stop->text);
             return stop->status;
         }
         // help and version asked for: output that cannot be written fails like any other

@@ -1,8 +1,8 @@
 #include "cli/output/inspect.hpp"
 
-
 #include "core/amount/amount.hpp"
 #include "core/date/date.hpp"
+#include "core/fmt/fmt.hpp"
 #include "core/json/json.hpp"
 #include "core/profiles/profiles.hpp"
 #include "core/report/report.hpp"
@@ -19,14 +19,13 @@
 namespace belvarn_cli::output {
 namespace {
 
-constexpr std::size_t label_width = 13;
+constexpr belvarn::fmt::Spec label_column{.width = 13};
 constexpr std::string_view absent = "—";
 
 // "  {label:<13} " before the value.
 void label(std::string& out, std::string_view name) {
     out += "  ";
-    out += name;
-    if (name.size() < label_width) out.append(label_width - name.size(), ' ');
+    belvarn::fmt::append_padded(out, label_column, name);
     out += ' ';
 }
 

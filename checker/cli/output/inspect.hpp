@@ -8,7 +8,6 @@
 
 #include <expected>
 #include <filesystem>
-
 #include <span>
 #include <string>
 

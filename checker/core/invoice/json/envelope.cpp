@@ -311,11 +311,12 @@ struct MemberOf<T R::*> {
 };
 
 template <class T>
-inline constexpr bool defaults = false;
+inline constexpr bool is_list = false;
 template <class T, class A>
-inline constexpr bool defaults<std::vector<T, A>> = true;
-template <>
-inline constexpr bool defaults<extensions::Extensions> = true;
+inline constexpr bool is_list<std::vector<T, A>> = true;
+
+template <class T>
+inline constexpr bool defaults = is_list<T> || std::is_same_v<T, extensions::Extensions>;
 
 template <auto member>
 Done read_member(In& in, typename MemberOf<decltype(member)>::record& record) {
@@ -772,10 +773,6 @@ template <class T>
 inline constexpr bool is_optional = false;
 template <class T>
 inline constexpr bool is_optional<std::optional<T>> = true;
-template <class T>
-inline constexpr bool is_list = false;
-template <class T, class A>
-inline constexpr bool is_list<std::vector<T, A>> = true;
 template <class T>
 inline constexpr bool is_decimal = false;
 template <>
