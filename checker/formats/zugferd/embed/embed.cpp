@@ -117,7 +117,7 @@ std::expected<std::string, EmbedError> embed(std::string_view pdf,
     const Limits limits;
 
     // 1: before loading, so that an encrypted file costs no decryption
-    if (pdf.size() >= 4 && pdf.starts_with("%PDF") && encrypted(pdf)) return refuse(EmbedError::Encrypted{});
+    if (pdf.starts_with("%PDF") && encrypted(pdf)) return refuse(EmbedError::Encrypted{});
     // 2, 3
     extract::Budget budget = extract::Budget::of(limits);
     auto loaded = extract::load(pdf, budget);
