@@ -53,13 +53,6 @@ void write_real(std::string& out, float f) {
     out.append(buf.data(), r.ec == std::errc{} ? r.ptr : buf.data());
 }
 
-template <class N>
-void append_integer(std::string& out, N n) {
-    std::array<char, 20> buf{};  // the digits of any 64-bit integer, its sign included
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
-    out.append(buf.data(), r.ptr);
-}
-
 // A stack instead of recursion: arrays nested as deep as the loader allows.
 void write(std::string& out, const pdf::Object& root) {
     struct Frame {
@@ -135,19 +128,25 @@ Bytes& Bytes::operator<<(char32_t c) {
 }
 
 Bytes& Bytes::operator<<(std::uint64_t n) {
-    append_integer(out, n);
+    std::array<char, 20> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+    out.append(buf.data(), r.ptr);
     return *this;
 }
 
 Bytes& Bytes::operator<<(std::int64_t n) {
-    append_integer(out, n);
+    std::array<char, 20> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+    out.append(buf.data(), r.ptr);
     return *this;
 }
 
 Bytes& Bytes::padded(std::uint64_t n, std::size_t width) {
-    const std::size_t at = out.size();
-    append_integer(out, n);
-    if (const std::size_t digits = out.size() - at; digits < width) out.insert(at, width - digits, '0');
+    std::array<char, 20> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+    const auto digits = static_cast<std::size_t>(r.ptr - buf.data());
+    if (digits < width) out.append(width - digits, '0');
+    out.append(buf.data(), r.ptr);
     return *this;
 }
 
