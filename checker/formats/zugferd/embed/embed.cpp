@@ -117,7 +117,7 @@ std::expected<std::string, EmbedError> embed(std::string_view pdf,
     const Limits limits;
 
     // 1: before loading, so that an encrypted file costs no decryption
-    if (pdf.size() >= 4 && pdf.starts_with("%PDF") && encrypted(pdf)) return refuse(EmbedError::Encrypted{});
+    if (pdf.starts_with("%PDF") && encrypted(pdf)) return refuse(EmbedError::Encrypted{});
     // 2, 3
     extract::Budget budget = extract::Budget::of(limits);
     auto loaded = extract::load(pdf, budget);
@@ -129,12 +129,11 @@ std::expected<std::string, EmbedError> embed(std::string_view pdf,
     // 4: the catalogue, rewritten later under its own number
     const auto* root = pdf::as<pdf::Reference>(pdf::get(doc.trailer, "Root"));
     if (root == nullptr) return unreadable("the trailer has no /Root reference");
-    const auto* catalogue = pdf::as<pdf::Dictionary>(pdf::deref(doc, pdf::Object{*root}).object);
+    const pdf::Dictionary* catalogue = pdf::catalogue(doc);
     if (catalogue == nullptr) return unreadable("/Root is not a dictionary");
     // 5, 6, 7: the metadata stream, its packet as stored
     const auto* metadata_ref = pdf::as<pdf::Reference>(pdf::get(*catalogue, "Metadata"));
-    const pdf::Stream* metadata =
-        metadata_ref ? pdf::as<pdf::Stream>(pdf::deref(doc, pdf::Object{*metadata_ref}).object) : nullptr;
+    const pdf::Stream* metadata = metadata_ref ? resolved<pdf::Stream>(doc, *catalogue, "Metadata") : nullptr;
     if (metadata == nullptr) return refuse(EmbedError::NoMetadata{});
     if (pdf::get(metadata->dict, "Filter") != nullptr) return refuse(EmbedError::FilteredMetadata{});
     const std::string_view packet = metadata->data;
