@@ -32,12 +32,9 @@ std::vector<Node> empty_elements(Node element, std::span<const std::string_view>
 void each_empty_element(Node element, std::span<const std::string_view> exempt,
                         const std::function<void(Node)>& visit) {
     if (kind(element) != Kind::element) return;
-    // the nodes are stored in document order, so the subtree is the run of nodes from
-    // the element on that begin inside it
     const Tree& tree = *element.tree;
     const auto& nodes = tree.nodes;
-    const std::uint32_t end = nodes[element.index].end;
-    for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
+    for (std::uint32_t i = element.index, end = subtree_end(element); i < end; ++i) {
         const NodeData& d = nodes[i];
         if (d.kind != Kind::element || !holds_nothing(tree, d)) continue;
         if (std::ranges::find(exempt, tree.names[d.name].local) == exempt.end()) visit(Node{&tree, i});

@@ -151,13 +151,11 @@ bool matches(const Step& step, Node n) {
     return name(n) == step.name && (step.predicate == nullptr || holds(*step.predicate, n));
 }
 
-// the element itself and every element below it, in document order: the nodes are
-// stored in document order, so the subtree is the run of nodes that begin inside it
+// the element itself and every element below it, in document order
 void add_descendants(Node element, const Step& step, std::vector<Node>& out) {
     const Tree& tree = *element.tree;
     const auto& nodes = tree.nodes;
-    const std::uint32_t end = nodes[element.index].end;
-    for (std::uint32_t i = element.index; i < nodes.size() && (i == element.index || nodes[i].begin < end); ++i) {
+    for (std::uint32_t i = element.index, end = subtree_end(element); i < end; ++i) {
         if (nodes[i].kind == Kind::element && tree.names[nodes[i].name].local == step.name) {
             const Node n{element.tree, i};
             if (step.predicate == nullptr || holds(*step.predicate, n)) out.push_back(n);

@@ -113,6 +113,13 @@ Siblings children(Node n) { return Siblings{{first_child(n), false}}; }
 
 Siblings kids(Node element) { return Siblings{{first_element(first_child(element)), true}}; }
 
+std::uint32_t subtree_end(Node n) {
+    for (Node up = n; up; up = parent(up)) {
+        if (const Node next = next_sibling(up)) return next.index;
+    }
+    return static_cast<std::uint32_t>(n.tree->nodes.size());
+}
+
 std::size_t count_kids(Node element, std::initializer_list<std::string_view> names) {
     std::size_t n = 0;
     for (const Node k : kids(element)) n += std::ranges::find(names, name(k)) != names.end();

@@ -197,6 +197,9 @@ Siblings children(Node n);  // every child node
 
 // The first child element whose local name is `name` (case-sensitive); direct children only.
 Node kid(Node element, std::string_view name);
+// The index of the node after the subtree of `n` in document order (the nodes' count at
+// the end): the nodes are stored in document order, so its descendants lie between.
+std::uint32_t subtree_end(Node n);
 // How many child elements have one of these local names.
 std::size_t count_kids(Node element, std::initializer_list<std::string_view> names);
 // The child elements in document order.

@@ -22,17 +22,9 @@ bool is(xml::Node n, std::string_view uri, std::string_view local) {
     return xml::kind(n) == xml::Kind::element && xml::namespace_uri(n) == uri && xml::name(n) == local;
 }
 
-// The node after an element's subtree in document order: its descendants lie between.
-std::uint32_t subtree_end(xml::Node n) {
-    for (xml::Node up = n; up; up = xml::parent(up)) {
-        if (const xml::Node next = xml::next_sibling(up)) return next.index;
-    }
-    return static_cast<std::uint32_t>(n.tree->nodes.size());
-}
-
 // The first descendant, in document order, that is the element uri:local.
 xml::Node first_descendant(xml::Node n, std::string_view uri, std::string_view local) {
-    const std::uint32_t end = subtree_end(n);
+    const std::uint32_t end = xml::subtree_end(n);
     for (std::uint32_t i = n.index + 1; i < end; ++i) {
         const xml::Node d{n.tree, i};
         if (is(d, uri, local)) return d;
