@@ -28,6 +28,8 @@ QString version(const std::optional<QString>& kurzVersion, const std::optional<Q
 
 QString kennung() { return QStringLiteral("de.brenvik.Morvelle"); }
 
+QString kostenlosHinweis() { return QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr"); }
+
 QStringList beigabenOrdner(const QString& unterordner, const QString& quelle) {
     QStringList ordner;
     // absent before a QCoreApplication exists

@@ -19,6 +19,9 @@ QString version(const std::optional<QString>& kurzVersion, const std::optional<Q
 // the user's cache folder.
 QString kennung();
 
+// The disclaimer of the free version: the badge, the report and the licence window say it alike.
+QString kostenlosHinweis();
+
 // Folders searched for a kind of file shipped with the app, in order: the install's
 // share/morvelle/<unterordner> next to the program's folder, then the source tree's copy
 // `quelle` recorded at build time.

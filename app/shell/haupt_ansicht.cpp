@@ -1,5 +1,6 @@
 #include "shell/haupt_ansicht.hpp"
 
+#include "core/app_info.hpp"
 #include "shell/symbole.hpp"
 #include "ui/brenvik_ci.hpp"
 #include "ui/detail_ansicht.hpp"
@@ -142,7 +143,7 @@ void erneutPruefenAuswahl(AppZustand& zustand) {
 // --- the badge
 
 KostenlosHinweis::KostenlosHinweis(QWidget* eltern)
-    : QLabel(QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr"), eltern) {
+    : QLabel(AppInfo::kostenlosHinweis(), eltern) {
     setObjectName(QStringLiteral("kostenlos"));
     setFont(schrift(Textstil::caption, QFont::Medium));
     setContentsMargins(7, 2, 7, 2);

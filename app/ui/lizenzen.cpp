@@ -182,7 +182,7 @@ QString LizenzenAnsicht::dank() {
 }
 
 QString LizenzenAnsicht::kopfzeile() {
-    return QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr") + QStringLiteral(". Version ") +
+    return AppInfo::kostenlosHinweis() + QStringLiteral(". Version ") +
            AppInfo::version() + QStringLiteral(" · © ") + Pruefprotokoll::hersteller();
 }
 

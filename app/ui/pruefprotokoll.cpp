@@ -1,5 +1,6 @@
 #include "ui/pruefprotokoll.hpp"
 
+#include "core/app_info.hpp"
 #include "ui/brenvik_ci.hpp"
 
 #include <QFileInfo>
@@ -444,7 +445,7 @@ std::unique_ptr<QTextDocument> text(const QList<Posten>& posten, const Kopf& kop
     Satz s;
     s.caption(appName + QStringLiteral(" · ") + hersteller(), 0, false);
     s.titel(QStringLiteral("Prüfprotokoll E-Rechnung"));
-    s.hinweis(QStringLiteral("Kostenlose Version – Prüfung ohne Gewähr"));
+    s.hinweis(AppInfo::kostenlosHinweis());
     QString erstellt =
         QStringLiteral("Erstellt am ") + datumZeit(kopf.erstellt) + QStringLiteral(" mit ") + appName + u' ' + kopf.appVersion;
     if (kopf.programm) erstellt += QStringLiteral(" · Prüfprogramm ") + *kopf.programm;

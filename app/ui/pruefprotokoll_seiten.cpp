@@ -1,5 +1,6 @@
 #include "ui/pruefprotokoll_seiten.hpp"
 
+#include "core/app_info.hpp"
 #include "ui/brenvik_ci.hpp"
 
 #include <QAbstractTextDocumentLayout>
@@ -127,7 +128,7 @@ QString kopfRechts(const Kopf& kopf) {
 
 QString fussLinks(const Kopf& kopf) {
     return firma() + QStringLiteral(" · ") + ersteller(kopf) +
-           QStringLiteral(" · Kostenlose Version – Prüfung ohne Gewähr");
+           QStringLiteral(" · ") + AppInfo::kostenlosHinweis();
 }
 
 QString seitenText(int seite, int von) {
